@@ -1,0 +1,12 @@
+#pragma once
+
+#include <vector>
+
+namespace Ondrel {
+
+/// Tick values of the value axis, ascending from 0.
+struct Ticks {
+  std::vector<float> values;
+};
+
+}  // namespace Ondrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cairomm/context.h>
+#include <gdkmm/rgba.h>
+
+namespace Ondrel {
+
+/// A colour from its four components in 0..1.
+inline Gdk::RGBA rgba(double red, double green, double blue, double alpha) {
+  Gdk::RGBA color;
+  color.set_rgba(red, green, blue, alpha);
+  return color;
+}
+
+/// Exact, component-wise equality.
+inline bool same_color(const Gdk::RGBA& a, const Gdk::RGBA& b) {
+  return a.get_red() == b.get_red() && a.get_green() == b.get_green() && a.get_blue() == b.get_blue() &&
+         a.get_alpha() == b.get_alpha();
+}
+
+inline void set_source(const Cairo::RefPtr<Cairo::Context>& ctx, const Gdk::RGBA& color) {
+  ctx->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "canvas.hpp"
+#include "style/font.hpp"
+#include "style/labels.hpp"
+#include "style/path.hpp"
+#include "style/rgba.hpp"
+
+using namespace Ondrel;
+using Ondrel::Testing::Canvas;
+
+namespace {
+
+std::vector<double> dash_of(const Cairo::RefPtr<Cairo::Context>& ctx, double* offset) {
+  std::vector<double> dashes;
+  ctx->get_dash(dashes, *offset);
+  return dashes;
+}
+
+}  // namespace
+
+TEST(Path, ConfigureAppliesDashColourAndWidth) {
+  Canvas canvas(4, 4);
+  auto path = Path::create(2.5, rgba(1, 0, 0, 0.5), true, Dash{{4, 2}, 1});
+  path->configure(canvas.ctx);
+  double offset = 0;
+  EXPECT_EQ(dash_of(canvas.ctx, &offset), (std::vector<double>{4, 2}));
+  EXPECT_EQ(offset, 1);
+  EXPECT_EQ(canvas.ctx->get_line_width(), 2.5);
+  double r, g, b, a;
+  Cairo::RefPtr<Cairo::SolidPattern>::cast_dynamic(canvas.ctx->get_source())->get_rgba(r, g, b, a);
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(g, 0);
+  EXPECT_EQ(a, 0.5);
+}
+
+TEST(Path, InvisibleOrDashlessPathLeavesTheContextAlone) {
+  Canvas canvas(4, 4);
+  canvas.ctx->set_dash(std::vector<double>{3, 3}, 0);
+  canvas.ctx->set_line_width(7);
+  canvas.ctx->set_source_rgba(0, 1, 0, 1);
+
+  Path::create(1, rgba(1, 0, 0, 1), false, Dash{{1, 1}, 0})->configure(canvas.ctx);
+  double offset = 0;
+  EXPECT_EQ(dash_of(canvas.ctx, &offset), (std::vector<double>{3, 3}));
+  EXPECT_EQ(canvas.ctx->get_line_width(), 7);
+
+  Path::create(1, rgba(1, 0, 0, 1), true)->configure(canvas.ctx);
+  EXPECT_EQ(dash_of(canvas.ctx, &offset), (std::vector<double>{3, 3})) << "no dash keeps the earlier one";
+  EXPECT_EQ(canvas.ctx->get_line_width(), 1);
+
+  Path::create(1, rgba(1, 0, 0, 1), true, Dash{})->configure(canvas.ctx);
+  EXPECT_TRUE(dash_of(canvas.ctx, &offset).empty()) << "an empty dash is a solid line";
+}
+
+TEST(Path, NotifiesOnlyOnChangeAndAlwaysForNaN) {
+  auto path = Path::create(1, rgba(1, 1, 1, 1), true);
+  int width = 0, color = 0, visible = 0;
+  path->property_width().signal_changed().connect([&] { ++width; });
+  path->property_color().signal_changed().connect([&] { ++color; });
+  path->property_visible().signal_changed().connect([&] { ++visible; });
+
+  path->set_width(1);
+  path->set_color(rgba(1, 1, 1, 1));
+  path->set_visible(true);
+  EXPECT_EQ(width + color + visible, 0);
+
+  path->set_width(NAN);
+  path->set_width(NAN);
+  path->set_color(rgba(1, 1, 1, 0.99));
+  path->set_visible(false);
+  EXPECT_EQ(width, 2);
+  EXPECT_EQ(color, 1);
+  EXPECT_EQ(visible, 1);
+}
+
+TEST(Font, ConfigureSelectsFaceSizeAndColour) {
+  Canvas canvas(4, 4);
+  auto font = Font::create();
+  EXPECT_EQ(font->get_size(), 10);
+  EXPECT_EQ(font->get_face(), "Sans serif");
+  font->set_size(255);
+  font->set_weight(Cairo::FONT_WEIGHT_BOLD);
+  font->configure(canvas.ctx);
+  Cairo::Matrix matrix;
+  canvas.ctx->get_font_matrix(matrix);
+  EXPECT_EQ(matrix.xx, 255.0);
+  cairo_font_face_t* face = cairo_get_font_face(canvas.ctx->cobj());
+  EXPECT_STREQ(cairo_toy_font_face_get_family(face), "Sans serif");
+  EXPECT_EQ(cairo_toy_font_face_get_weight(face), CAIRO_FONT_WEIGHT_BOLD);
+  double r, g, b, a;
+  Cairo::RefPtr<Cairo::SolidPattern>::cast_dynamic(canvas.ctx->get_source())->get_rgba(r, g, b, a);
+  EXPECT_DOUBLE_EQ(r, 0.4);
+  EXPECT_DOUBLE_EQ(a, 1.0);
+}
+
+TEST(Labels, SharesItsFontByReference) {
+  auto font = Font::create();
+  auto first = Labels::create();
+  auto second = Labels::create();
+  first->set_font(font);
+  second->set_font(font);
+  font->set_size(20);
+  EXPECT_EQ(first->get_font()->get_size(), 20);
+  EXPECT_EQ(second->get_font()->get_size(), 20);
+  EXPECT_EQ(first->get_extents().width, 0);
+}

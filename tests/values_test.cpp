@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "log_capture.hpp"
+#include "values/values.hpp"
+
+using namespace Ondrel;
+using Ondrel::Testing::LogCapture;
+
+namespace {
+
+std::vector<double> contents(const Glib::RefPtr<Values>& values) {
+  std::vector<double> out;
+  for (const TimestampedValue& v : *values.operator->()) out.push_back(v.value);
+  return out;
+}
+
+void add_all(const Glib::RefPtr<Values>& values, std::initializer_list<double> list) {
+  double t = 0;
+  for (double v : list) values->add({t++, v});
+}
+
+using List = std::vector<double>;
+
+}  // namespace
+
+TEST(Values, DropsTheOldestWhenFullAndKeepsEveryValueInItsBounds) {
+  auto values = Values::create(3);
+  add_all(values, {1, 2, 3, 4});
+  EXPECT_EQ(contents(values), (List{2, 3, 4}));
+  EXPECT_EQ(values->first().value, 2);
+  EXPECT_EQ(values->last().value, 4);
+  EXPECT_EQ(values->get_bounds()->get_lower(), 1);
+  EXPECT_EQ(values->get_bounds()->get_upper(), 4);
+}
+
+TEST(Values, RollsOverManyTimesInInsertionOrder) {
+  // Crosses every growth step and wraps the ring many times.
+  auto values = Values::create(1000);
+  for (int i = 0; i < 10'000; ++i) values->add({static_cast<double>(i), static_cast<double>(i)});
+  ASSERT_EQ(values->size(), 1000u);
+  for (std::size_t i = 0; i < values->size(); ++i) EXPECT_EQ(values->get(i).value, 9000.0 + i);
+  EXPECT_EQ(values->end() - values->begin(), 1000);
+}
+
+TEST(Values, CapacityOneKeepsTheLastValue) {
+  auto values = Values::create(1);
+  add_all(values, {5, -2, 8});
+  EXPECT_EQ(contents(values), List{8});
+  EXPECT_EQ(values->get_bounds()->get_lower(), -2);
+  EXPECT_EQ(values->get_bounds()->get_upper(), 8);
+}
+
+TEST(Values, CapacityBelowOneKeepsOnlyTheNewestValue) {
+  for (const int capacity : {0, -1}) {
+    LogCapture log;
+    auto values = Values::create(capacity);
+    EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING), 1);
+    add_all(values, {1, 2, 3});
+    EXPECT_EQ(contents(values), List{3}) << capacity;
+    EXPECT_EQ(values->get_buffer_size(), 1);
+  }
+}
+
+TEST(Values, ClearKeepsTheBounds) {
+  auto values = Values::create(10);
+  add_all(values, {5, 2, 8});
+  values->clear();
+  EXPECT_TRUE(values->empty());
+  values->add({0, 3});
+  EXPECT_EQ(contents(values), List{3});
+  EXPECT_EQ(values->get_bounds()->get_lower(), 2);
+  EXPECT_EQ(values->get_bounds()->get_upper(), 8);
+}
+
+TEST(Values, KeepsInsertionOrderWhateverTheTimestamps) {
+  auto values = Values::create(10);
+  values->add({100, 1});
+  values->add({50, 2});
+  EXPECT_EQ(values->last().timestamp, 50);
+}
+
+TEST(Values, BoundsPropertyNotifiesOnlyForAnotherObjectAndRefusesNull) {
+  auto values = Values::create(10);
+  int notified = 0;
+  values->property_bounds().signal_changed().connect([&] { ++notified; });
+  values->set_bounds(values->get_bounds());
+  EXPECT_EQ(notified, 0);
+  auto other = Bounds::create();
+  values->set_bounds(other);
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(values->get_bounds(), other);
+
+  LogCapture log;
+  values->set_bounds({});
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 1);
+  EXPECT_EQ(values->get_bounds(), other);
+}
