@@ -19,3 +19,4 @@
 #include "style/rgba.hpp"
 #include "values/timestamped_value.hpp"
 #include "values/values.hpp"
+#include "projection/point.hpp"
