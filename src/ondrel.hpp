@@ -20,3 +20,8 @@
 #include "values/timestamped_value.hpp"
 #include "values/values.hpp"
 #include "projection/point.hpp"
+#include "projection/point_list.hpp"
+#include "projection/points.hpp"
+#include "renderers/serie_renderer.hpp"
+#include "renderers/line.hpp"
+#include "chart/serie.hpp"
