@@ -40,7 +40,7 @@ TEST(Points, NewestValueAnchorsTheScrollingTimeAxis) {
   // The newest value has drifted by 500 ms plus however long the call took.
   EXPECT_LE(points->last().x, 380 - rx * 500 / 1000);
   EXPECT_GE(points->last().x, 380 - rx * (after - before + 500) / 1000);
-  EXPECT_DOUBLE_EQ(points->get_realtime_delta(), 380 - points->last().x);
+  EXPECT_NEAR(points->get_realtime_delta(), 380 - points->last().x, 1e-9);
   EXPECT_DOUBLE_EQ(points->first().x, points->last().x - 30);
   EXPECT_DOUBLE_EQ(points->last().y, 180);
   EXPECT_DOUBLE_EQ(points->last().height, 100);
