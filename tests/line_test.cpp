@@ -55,6 +55,8 @@ TEST(Line, PathsAroundOutOfAreaPointsAndGaps) {
   // Cairo folds consecutive moves into one.
   const std::vector<Case> cases = {
       {"out of area", {{-300, 1}, {-100, 2}, {0, 3}, {60, 4}}, {move(-300, 1), line(0, 3), line(60, 4)}},
+      {"a run out of area", {{-500, 1}, {-400, 2}, {-300, 3}, {0, 4}, {10, 5}}, {move(-300, 3), line(10, 5)}},
+      {"back out of area breaks the line", {{0, 1}, {10, 2}, {-300, 3}, {20, 4}}, {move(0, 1), line(10, 2), line(-300, 3), move(-300, 3)}},
       {"limit itself is in the area", {{-200, 1}, {-100, 2}}, {move(-200, 1), line(-100, 2)}},
       {"single point", {{5, 5}}, {move(5, 5)}},
       {"gap in the middle", {{0, 1}, {10, nan}, {20, 3}, {30, 4}}, {move(20, 3), line(30, 4)}},

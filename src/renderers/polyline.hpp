@@ -11,18 +11,19 @@ namespace Ondrel::detail {
 /// each point in the area adds the segment to the next one, a point left of the
 /// out-of-area limit only moves the pen, and gap points break the line.
 inline void build_polyline(const PointList& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
-  const Point& first = points.first();
-  if (!is_gap(first)) ctx->move_to(first.x, first.y);
+  const Point* p = &*points.begin();
   const std::size_t n = points.size();
+  if (!is_gap(p[0])) ctx->move_to(p[0].x, p[0].y);
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    const Point& current = points.get(i);
-    const Point& next = points.get(i + 1);
-    if (is_gap(current)) {
-      if (!is_gap(next)) ctx->move_to(next.x, next.y);
-    } else if (SerieRenderer::is_out_of_area(current)) {
-      ctx->move_to(current.x, current.y);
-    } else if (!is_gap(next)) {
-      ctx->line_to(next.x, next.y);
+    if (is_gap(p[i])) {
+      if (!is_gap(p[i + 1])) ctx->move_to(p[i + 1].x, p[i + 1].y);
+    } else if (SerieRenderer::is_out_of_area(p[i])) {
+      // Cairo keeps only the last of consecutive moves, so a run of scrolled-out points
+      // costs one move.
+      while (i + 2 < n && !is_gap(p[i + 1]) && SerieRenderer::is_out_of_area(p[i + 1])) ++i;
+      ctx->move_to(p[i].x, p[i].y);
+    } else if (!is_gap(p[i + 1])) {
+      ctx->line_to(p[i + 1].x, p[i + 1].y);
     }
   }
 }
