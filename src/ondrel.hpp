@@ -25,3 +25,4 @@
 #include "renderers/serie_renderer.hpp"
 #include "renderers/line.hpp"
 #include "chart/serie.hpp"
+#include "chart/grid.hpp"
