@@ -26,3 +26,4 @@
 #include "renderers/line.hpp"
 #include "chart/serie.hpp"
 #include "chart/grid.hpp"
+#include "static/static_grid.hpp"

@@ -13,6 +13,7 @@
 #include "ink.hpp"
 #include "layout/config.hpp"
 #include "log_capture.hpp"
+#include "static/static_grid.hpp"
 #include "style/rgba.hpp"
 
 using namespace Ondrel;
@@ -63,7 +64,7 @@ public:
 // What the time grid shares with the category grid is checked on both.
 template <typename T>
 class GridFrame : public testing::Test {};
-using GridTypes = testing::Types<Grid>;
+using GridTypes = testing::Types<Grid, Static::StaticGrid>;
 TYPED_TEST_SUITE(GridFrame, GridTypes);
 
 TYPED_TEST(GridFrame, ValueLinesSitOnTheirTicksUpToTheTopEdge) {
