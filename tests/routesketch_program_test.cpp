@@ -262,10 +262,13 @@ protected:
 
   std::string cache_directory() const { return child_path(cache_home_.path(), "routesketch"); }
 
-  // Started with its own cache home, so what it creates there can be checked.
+  // Started with its own cache home, so what it creates there can be checked, and untranslated
+  // messages; `unset` names variables taken away after that.
   std::unique_ptr<Program> start(const std::vector<std::string>& unset = {}) {
     return std::make_unique<Program>(
-        std::vector<std::pair<std::string, std::string>>{{"XDG_CACHE_HOME", cache_home_.path()}}, unset);
+        std::vector<std::pair<std::string, std::string>>{
+            {"XDG_CACHE_HOME", cache_home_.path()}, {"GDK_BACKEND", "x11"}, {"LC_ALL", "C"}},
+        unset);
   }
 
   // Waits for the program's one top-level window; 0 when none appeared.

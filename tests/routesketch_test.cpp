@@ -24,7 +24,8 @@ void iterate_until_idle() {
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
-void send_button(GtkWidget* widget, GdkEventType type, int x, int y) {
+// A synthetic event of the left button, as the map receives it from GDK.
+void send_pointer(GtkWidget* widget, GdkEventType type, int x, int y) {
   GdkEvent* event = gdk_event_new(type);
   if (type == GDK_MOTION_NOTIFY) {
     event->motion.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
@@ -43,9 +44,9 @@ void send_button(GtkWidget* widget, GdkEventType type, int x, int y) {
 }
 
 void drag(GtkWidget* widget, int from_x, int from_y, int to_x, int to_y) {
-  send_button(widget, GDK_BUTTON_PRESS, from_x, from_y);
-  send_button(widget, GDK_MOTION_NOTIFY, to_x, to_y);
-  send_button(widget, GDK_BUTTON_RELEASE, to_x, to_y);
+  send_pointer(widget, GDK_BUTTON_PRESS, from_x, from_y);
+  send_pointer(widget, GDK_MOTION_NOTIFY, to_x, to_y);
+  send_pointer(widget, GDK_BUTTON_RELEASE, to_x, to_y);
 }
 
 struct Degrees {
