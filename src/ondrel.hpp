@@ -24,4 +24,6 @@
 #include "projection/points.hpp"
 #include "renderers/serie_renderer.hpp"
 #include "renderers/line.hpp"
+#include "renderers/area.hpp"
+#include "renderers/line_area.hpp"
 #include "chart/serie.hpp"
