@@ -26,4 +26,5 @@
 #include "renderers/line.hpp"
 #include "renderers/area.hpp"
 #include "renderers/line_area.hpp"
+#include "renderers/bar.hpp"
 #include "chart/serie.hpp"
