@@ -27,4 +27,7 @@
 #include "renderers/area.hpp"
 #include "renderers/line_area.hpp"
 #include "renderers/bar.hpp"
+#include "renderers/threshold_line.hpp"
+#include "renderers/min_bound_line.hpp"
+#include "renderers/max_bound_line.hpp"
 #include "chart/serie.hpp"
