@@ -55,9 +55,16 @@ TEST(Line, PathsAroundOutOfAreaPointsAndGaps) {
   // Cairo folds consecutive moves into one.
   const std::vector<Case> cases = {
       {"out of area", {{-300, 1}, {-100, 2}, {0, 3}, {60, 4}}, {move(-300, 1), line(0, 3), line(60, 4)}},
-      {"a run out of area", {{-500, 1}, {-400, 2}, {-300, 3}, {0, 4}, {10, 5}}, {move(-300, 3), line(10, 5)}},
+      {"a run out of area", {{-500, 1}, {-400, 2}, {-300, 3}, {0, 4}, {10, 5}}, {move(-500, 1), line(-300, 3), line(10, 5)}},
       {"back out of area breaks the line", {{0, 1}, {10, 2}, {-300, 3}, {20, 4}}, {move(0, 1), line(10, 2), line(-300, 3), move(-300, 3)}},
       {"limit itself is in the area", {{-200, 1}, {-100, 2}}, {move(-200, 1), line(-100, 2)}},
+      // The pen stays on the oldest point and joins the last point out of area out of sight.
+      {"several points out of area",
+       {{-400, 1}, {-300, 2}, {-100, 3}, {0, 4}, {60, 5}},
+       {move(-400, 1), line(-300, 2), line(0, 4), line(60, 5)}},
+      {"out of area after a gap",
+       {{-500, 1}, {-450, nan}, {-400, 3}, {-300, 4}, {-100, 5}, {0, 6}},
+       {move(-400, 3), line(-300, 4), line(0, 6)}},
       {"single point", {{5, 5}}, {move(5, 5)}},
       {"gap in the middle", {{0, 1}, {10, nan}, {20, 3}, {30, 4}}, {move(20, 3), line(30, 4)}},
       {"gap first", {{0, nan}, {10, 2}, {20, 3}}, {move(10, 2), line(20, 3)}},
@@ -71,6 +78,29 @@ TEST(Line, PathsAroundOutOfAreaPointsAndGaps) {
     EXPECT_EQ(path_of(canvas.ctx), c.path) << c.name;
     EXPECT_EQ(canvas.ctx->get_target()->get_status(), CAIRO_STATUS_SUCCESS) << c.name;
   }
+}
+
+TEST(Line, PointsOutOfAreaPaintAsIfThePenMovedAlongThem) {
+  // Drawn another way: the pen moved from point to point and the segment from the last
+  // point out of area to the point after the first one in the area.
+  const double ys[] = {40, 10, 35, 25, 30};
+  const double xs[] = {-600, -400, -150, 30, 90};
+  Canvas drawn(100, 50), expected(100, 50);
+  auto points = Points::create();
+  for (int i = 0; i < 5; ++i) points->add({xs[i], ys[i], 0, {}});
+  auto renderer = Line::create(Values::create(10));
+  renderer->get_line()->set_width(3);
+  renderer->draw_line(points, drawn.ctx, fixed_layout());
+  drawn.ctx->stroke();
+  renderer->get_line()->configure(expected.ctx);
+  expected.ctx->move_to(xs[1], ys[1]);
+  expected.ctx->line_to(xs[3], ys[3]);
+  expected.ctx->line_to(xs[4], ys[4]);
+  expected.ctx->stroke();
+  for (int x = 0; x < 100; ++x) {
+    for (int y = 0; y < 50; ++y) ASSERT_EQ(drawn.at(x, y).alpha, expected.at(x, y).alpha) << x << ", " << y;
+  }
+  EXPECT_EQ(expected.at(10, 24).alpha, 255) << "the comparison looks at a painted line";
 }
 
 TEST(Line, DrawStrokesTheBufferInTheLineStyle) {

@@ -10,20 +10,30 @@ namespace Ondrel::detail {
 /// The path of a straight line through `points`, oldest to newest: from the first point,
 /// each point in the area adds the segment to the next one, a point left of the
 /// out-of-area limit only moves the pen, and gap points break the line.
+///
+/// While a run (the points between gaps) opens with points left of the limit, the pen
+/// stays on its oldest point and reaches the last of them in one segment, wholly left of
+/// the limit and out of sight, just before the first segment in the area. The picture is
+/// that of moving the pen from point to point, but every run's subpath starts at its
+/// oldest point, where `Area` closes the fill under it; and a long scrolled-out history
+/// costs no Cairo call per point.
 inline void build_polyline(const PointList& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
   const Point* p = &*points.begin();
   const std::size_t n = points.size();
   if (!is_gap(p[0])) ctx->move_to(p[0].x, p[0].y);
+  std::size_t run_start = 0;
+  bool opening = true;  // no segment in the area yet since the run began
   for (std::size_t i = 0; i + 1 < n; ++i) {
     if (is_gap(p[i])) {
       if (!is_gap(p[i + 1])) ctx->move_to(p[i + 1].x, p[i + 1].y);
+      run_start = i + 1;
+      opening = true;
     } else if (SerieRenderer::is_out_of_area(p[i])) {
-      // Cairo keeps only the last of consecutive moves, so a run of scrolled-out points
-      // costs one move.
-      while (i + 2 < n && !is_gap(p[i + 1]) && SerieRenderer::is_out_of_area(p[i + 1])) ++i;
-      ctx->move_to(p[i].x, p[i].y);
+      if (!opening) ctx->move_to(p[i].x, p[i].y);
     } else if (!is_gap(p[i + 1])) {
+      if (opening && i > run_start + 1) ctx->line_to(p[i - 1].x, p[i - 1].y);
       ctx->line_to(p[i + 1].x, p[i + 1].y);
+      opening = false;
     }
   }
 }
