@@ -25,3 +25,8 @@
 #include "renderers/serie_renderer.hpp"
 #include "renderers/line.hpp"
 #include "chart/serie.hpp"
+#include "geometry/bezier_curve.hpp"
+#include "geometry/coord.hpp"
+#include "geometry/cubic_roots.hpp"
+#include "geometry/line_curve_intersection.hpp"
+#include "geometry/segment.hpp"
