@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "geometry/bezier_curve.hpp"
+#include "layouts.hpp"
+#include "log_capture.hpp"
+#include "regions/bezier_intersector.hpp"
+#include "regions/intersections.hpp"
+#include "regions/region.hpp"
+#include "style/rgba.hpp"
+
+using namespace Ondrel;
+using namespace Ondrel::Testing;
+
+namespace {
+
+// Heap allocations made through operator new while `counting` is set.
+bool counting = false;
+int allocations = 0;
+
+}  // namespace
+
+// Out of line, so that the compiler does not pair the malloc and free inside them with
+// the operator new and delete of the standard allocator. Every form that the deletes
+// below release is replaced, or a sanitizer sees mismatched pairs.
+[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (counting) ++allocations;
+  return std::malloc(size == 0 ? 1 : size);
+}
+[[gnu::noinline]] void* operator new(std::size_t size) {
+  if (void* p = operator new(size, std::nothrow)) return p;
+  throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kRatio = 2;
+
+// A point of `value` at `x` as projected on fixed_layout(kRatio), whose y.max is 280.
+Point value_at(double x, double value) { return {x, 280 - value * kRatio, value * kRatio, {0, value}}; }
+
+struct Passage {
+  double start, end;
+  std::optional<double> entered, exited;
+};
+
+std::vector<Passage> passages_of(const Glib::RefPtr<Intersections>& list) {
+  std::vector<Passage> out;
+  list->foreach([&out](const Glib::RefPtr<Intersection>& item) {
+    out.push_back({item->get_start_x(), item->get_end_x(), item->entered_at, item->exited_at});
+    return true;
+  });
+  return out;
+}
+
+void expect_passages(const Glib::RefPtr<Intersections>& list, const std::vector<Passage>& expected) {
+  const std::vector<Passage> actual = passages_of(list);
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("passage " + std::to_string(i));
+    EXPECT_NEAR(actual[i].start, expected[i].start, 1e-9);
+    EXPECT_NEAR(actual[i].end, expected[i].end, 1e-9);
+    EXPECT_EQ(actual[i].entered, expected[i].entered);
+    EXPECT_EQ(actual[i].exited, expected[i].exited);
+  }
+}
+
+// One segment as a smoothed line hands it over: a fresh intersector, through the interface.
+void follow_segment(const std::shared_ptr<Region>& region, const std::shared_ptr<Config>& config,
+                    const Glib::RefPtr<Intersections>& list, const Point& previous, const Point& target) {
+  BezierIntersector intersector(region, config);
+  Intersector& as_interface = intersector;
+  as_interface.intersect(list, previous, target, build_bezier_curve_from_points(previous, target));
+}
+
+// `values` drawn at x = 0, 10, 20, ... as a smoothed line: the last point also with itself.
+Glib::RefPtr<Intersections> follow(const std::shared_ptr<Region>& region, const std::vector<double>& values) {
+  const std::shared_ptr<Config> config = fixed_layout(kRatio);
+  auto list = Intersections::create();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::size_t next = std::min(i + 1, values.size() - 1);
+    follow_segment(region, config, list, value_at(10.0 * i, values[i]), value_at(10.0 * next, values[next]));
+  }
+  return list;
+}
+
+// A GetIntersection that finds nothing and notes the levels it was asked for.
+struct Blind {
+  std::optional<Coord> operator()(double at_value) const {
+    asked.push_back(at_value);
+    return std::nullopt;
+  }
+  mutable std::vector<double> asked;
+};
+
+}  // namespace
+
+TEST(Region, ColoursDefaultToWhiteAndChainOnTheSameRegion) {
+  auto region = Region::between(10, 20);
+  EXPECT_TRUE(same_color(region->get_line_color(), rgba(1, 1, 1, 1)));
+  EXPECT_TRUE(same_color(region->get_area_color(), rgba(1, 1, 1, 0.5)));
+
+  const std::shared_ptr<Region> chained =
+      region->with_line_color(rgba(1, 0, 0, 1))->with_area_color(rgba(0, 0, 1, 0.25));
+  EXPECT_EQ(chained, region);
+  EXPECT_TRUE(same_color(region->get_line_color(), rgba(1, 0, 0, 1)));
+  EXPECT_TRUE(same_color(region->get_area_color(), rgba(0, 0, 1, 0.25)));
+}
+
+TEST(Region, InsideMeansAboveTheFloorAndUpToTheCeiling) {
+  auto region = Region::create(10, 20);
+  struct Case {
+    double previous, current;
+    bool within;
+  };
+  const Case cases[] = {
+      {10, 5, false}, {5, 10, false}, {10.001, 5, true}, {5, 20, true},  {20, 25, true},
+      {25, 20.001, false}, {5, 25, false}, {kNan, 15, true}, {kNan, kNan, false}, {-kInf, kInf, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(region->has_at_least_one_point_within(value_at(0, c.previous), value_at(10, c.current)), c.within)
+        << c.previous << " -> " << c.current;
+  }
+  EXPECT_FALSE(Region::between(20, 10)->has_at_least_one_point_within(value_at(0, 15), value_at(10, 15)));
+}
+
+TEST(Region, WorkedExampleStepBySegment) {
+  // Band 10..20; values 5, 15, 25, 15, 5 at x = 0..40: each crossing is at a segment's middle.
+  auto region = Region::between(10, 20);
+  const std::shared_ptr<Config> config = fixed_layout(kRatio);
+  auto list = Intersections::create();
+  struct Step {
+    double from, to;
+    std::size_t size;
+    Passage last;
+  };
+  const Step steps[] = {
+      {5, 15, 1, {5, 5, 10, std::nullopt}},
+      {15, 25, 1, {5, 15, 10, 20}},
+      {25, 15, 2, {25, 25, 20, std::nullopt}},
+      {15, 5, 2, {25, 35, 20, 10}},
+      {5, 5, 2, {25, 35, 20, 10}},
+  };
+  double x = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::to_string(step.from) + " -> " + std::to_string(step.to));
+    const double next_x = step.from == step.to ? x : x + 10;
+    follow_segment(region, config, list, value_at(x, step.from), value_at(next_x, step.to));
+    x = next_x;
+    ASSERT_EQ(list->size(), step.size);
+    const Glib::RefPtr<Intersection> last = list->last();
+    EXPECT_NEAR(last->get_start_x(), step.last.start, 1e-9);
+    EXPECT_NEAR(last->get_end_x(), step.last.end, 1e-9);
+    EXPECT_EQ(last->entered_at, step.last.entered);
+    EXPECT_EQ(last->exited_at, step.last.exited);
+  }
+  expect_passages(list, {{5, 15, 10, 20}, {25, 35, 20, 10}});
+  EXPECT_EQ(list->get_current_region(), region);
+}
+
+TEST(Region, PassagesOfWholeCurves) {
+  const std::optional<double> none;
+  struct Case {
+    const char* name;
+    double floor, ceil;
+    std::vector<double> values;
+    std::vector<Passage> expected;
+  };
+  const Case cases[] = {
+      {"jump across the band", 10, 20, {5, 25}, {}},
+      {"inside from the start: opened without entry, moved to each end", 10, 20, {12, 15, 18}, {{0, 20, none, none}}},
+      {"entry exactly at the floor, then inside", 10, 20, {10, 15}, {{0, 10, 10, none}}},
+      {"to exactly the ceiling changes nothing; leaving from it", 10, 20, {12, 15, 20, 25}, {{0, 20, none, 20}}},
+      {"to exactly the floor keeps the passage open; re-entry extends it", 10, 20, {12, 15, 10, 5, 15},
+       {{0, 40, none, none}}},
+      {"entry exactly at the ceiling", 10, 20, {20, 15}, {{0, 10, 20, none}}},
+      {"from the ceiling below the floor: opened and closed at once", 10, 20, {20, 0}, {{0, 5, 20, 10}}},
+      {"from below to exactly the ceiling stays open at the entry", 10, 20, {0, 20}, {{5, 5, 10, none}}},
+      {"floor above the ceiling", 20, 10, {5, 15, 25, 15, 5}, {}},
+      {"floor equal to the ceiling", 10, 10, {5, 15, 10, 5}, {}},
+      {"NaN values are never inside", 10, 20, {kNan, 15, kNan}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expect_passages(follow(Region::create(c.floor, c.ceil), c.values), c.expected);
+  }
+}
+
+TEST(Region, CrossingThatCannotBeLocatedKeepsThePassage) {
+  const std::optional<double> none;
+  auto region = Region::create(10, 20);
+  struct Case {
+    const char* name;
+    double from, to;
+    bool open_before;
+    std::vector<double> asked;
+    Passage last;
+  };
+  // The segment runs from x 100 to x 110; an open passage before it starts at x 50.
+  const Case cases[] = {
+      {"entry from the floor: at the start", 10, 15, false, {10}, {100, 110, 10, none}},
+      {"entry from far below: at the nearer end", -1e6, 15, false, {10}, {110, 110, 10, none}},
+      {"entry from the ceiling: at the start", 20, 15, false, {20}, {100, 100, 20, none}},
+      {"exit from the ceiling: at the start", 20, 25, true, {20}, {50, 100, none, 20}},
+      {"exit through the floor, a tie: at the start", 15, 5, false, {10}, {100, 100, none, 10}},
+      {"entry while a passage is open: not asked, extended", 5, 15, true, {}, {50, 110, none, none}},
+      {"through the whole band: both limits asked", 20, 2, false, {20, 10}, {100, 110, 20, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    auto list = Intersections::create();
+    if (c.open_before) list->open_without_entrypoint(region, 50);
+    Blind blind;
+    region->handle(list, value_at(100, c.from), value_at(110, c.to), blind);
+    EXPECT_EQ(blind.asked, c.asked);
+    ASSERT_FALSE(list->empty());
+    const Glib::RefPtr<Intersection> last = list->last();
+    EXPECT_EQ(last->get_start_x(), c.last.start);
+    EXPECT_EQ(last->get_end_x(), c.last.end);
+    EXPECT_EQ(last->entered_at, c.last.entered);
+    EXPECT_EQ(last->exited_at, c.last.exited);
+    EXPECT_TRUE(log.records.empty());
+  }
+}
+
+TEST(Region, NonFiniteCrossingsAndPositionsNeverReachThePassages) {
+  auto region = Region::create(10, 20);
+  auto list = Intersections::create();
+  const auto nan_crossing = [](double) { return std::optional<Coord>(Coord{kNan, 0}); };
+  region->handle(list, value_at(0, 5), value_at(10, 15), nan_crossing);
+  expect_passages(list, {{0, 0, 10, std::nullopt}});
+
+  region->handle(list, value_at(kNan, 15), value_at(20, 25), nan_crossing);
+  region->handle(list, value_at(10, 15), value_at(kInf, 25), nan_crossing);
+  expect_passages(list, {{0, 0, 10, std::nullopt}});
+}
+
+TEST(BezierIntersector, CrossingsLieOnTheProjectionOfTheLimit) {
+  // Drawing area x 50..400, y.max 280, ratio 2: the value 10 is the line y = 260.
+  auto config = Config::create();
+  config->padding = {AutoPadding::NONE, 20, 20, 20, 50};
+  config->set_width(420);
+  config->set_height(300);
+  config->y_axis->fixed_max = 130;
+  config->y_axis->update(260);
+  ASSERT_EQ(config->y_axis->get_ratio(), 2);
+
+  auto list = Intersections::create();
+  auto region = Region::create(10, 20);
+  const Point previous{100, 270, 10, {0, 5}};
+  const Point current{110, 250, 30, {0, 15}};
+  follow_segment(region, config, list, previous, current);
+  expect_passages(list, {{105, 105, 10, std::nullopt}});
+
+  // The same segment far left of the drawing area: the line's extent does not limit it.
+  list = Intersections::create();
+  follow_segment(region, config, list, {-100, 270, 10, {0, 5}}, {-90, 250, 30, {0, 15}});
+  expect_passages(list, {{-95, -95, 10, std::nullopt}});
+}
+
+TEST(BezierIntersector, MissingArgumentsAreRefused) {
+  LogCapture log;
+  auto region = Region::create(10, 20);
+  auto config = fixed_layout(kRatio);
+  EXPECT_FALSE(BezierIntersector::create(nullptr, config));
+  EXPECT_FALSE(BezierIntersector::create(region, nullptr));
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 2);
+
+  auto list = Intersections::create();
+  const Point previous = value_at(0, 12);
+  const Point current = value_at(10, 15);
+  BezierIntersector(nullptr, config).intersect(list, previous, current, build_bezier_curve_from_points(previous, current));
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 3);
+  EXPECT_TRUE(list->empty());
+
+  BezierIntersector::create(region, config)->intersect({}, previous, current, {});
+  region->handle({}, previous, current, Blind{});
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 5);
+}
+
+TEST(BezierIntersector, AbsurdValuesAndPositionsRecordOnlyFiniteExtents) {
+  const double awkward[] = {0, 10, 15, 20, 1e-300, -1e300, 1e300, DBL_MAX, -DBL_MAX, kInf, -kInf, kNan};
+  const double positions[] = {0, 10, -1e300, 1e300, kInf, kNan};
+  auto region = Region::create(10, 20);
+  const std::shared_ptr<Config> config = fixed_layout(kRatio);
+  for (const double from : awkward) {
+    for (const double to : awkward) {
+      for (const double x : positions) {
+        auto list = Intersections::create();
+        list->open_without_entrypoint(region, 0);
+        Point previous = value_at(0, from);
+        Point current = value_at(x, to);
+        follow_segment(region, config, list, previous, current);
+        std::swap(previous, current);
+        follow_segment(region, config, list, previous, current);
+        for (const Passage& passage : passages_of(list)) {
+          ASSERT_TRUE(std::isfinite(passage.start) && std::isfinite(passage.end)) << from << " " << to << " " << x;
+        }
+      }
+    }
+  }
+}
+
+TEST(BezierIntersector, FollowingASegmentAllocatesNothingUnlessItOpensAPassage) {
+  auto region = Region::create(10, 20);
+  const std::shared_ptr<Config> config = fixed_layout(kRatio);
+  auto list = Intersections::create();
+  list->open_without_entrypoint(region, 0);
+  const std::pair<double, double> segments[] = {{12, 15}, {15, 25}, {5, 25}, {25, 30}};
+  for (const auto& [from, to] : segments) {
+    const Point previous = value_at(10, from);
+    const Point current = value_at(20, to);
+    const BezierCurve curve = build_bezier_curve_from_points(previous, current);
+    allocations = 0;
+    counting = true;
+    BezierIntersector intersector(region, config);
+    intersector.intersect(list, previous, current, curve);
+    counting = false;
+    EXPECT_EQ(allocations, 0) << from << " -> " << to;
+  }
+  EXPECT_EQ(list->size(), 1u);
+}
