@@ -32,3 +32,5 @@
 #include "chart/noop_legend.hpp"
 #include "chart/series.hpp"
 #include "chart/chart.hpp"
+#include "chart/grid.hpp"
+#include "static/static_grid.hpp"
