@@ -173,6 +173,22 @@ TEST(ChartRender, SeriesStayInsideTheDrawingArea) {
   expect_full_clip(canvas);
 }
 
+TEST(ChartRender, AWidgetSmallerThanItsPaddingShowsNoSerie) {
+  Canvas canvas(30, 30);
+  Chart chart(fixed_layout(30, 30, 20));  // the drawing area would run from 20 back to 10
+  chart.set_grid({});
+  chart.set_legend({});
+  chart.get_background()->set_color(rgba(0, 0, 1, 1));
+  auto serie = line_serie("wide", rgba(1, 0, 0, 1), 60);
+  serie->add_with_timestamp(0, now_ms() - 30000);  // x = -170
+  serie->add_with_timestamp(0, now_ms() + 30000);  // x = 190
+  chart.add_serie(serie);
+  chart.render(canvas.ctx);
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 30; ++x) ASSERT_TRUE(is_color(canvas.at(x, y), 0, 0, 255)) << x << ", " << y;
+  }
+}
+
 TEST(ChartRender, NonFiniteValuesLeaveAGapAndLaterValuesKeepDrawing) {
   Canvas canvas(400, 300);
   Chart chart(fixed_layout(400, 300, 20));  // drawing area x 20..380, y 20..280
@@ -363,6 +379,17 @@ TEST(ChartWidget, ToPngBeforeRealizationFailsAndWritesNothing) {
     EXPECT_EQ(error.what(), "Chart is not realized yet");
   }
   EXPECT_FALSE(Glib::file_test(file, Glib::FILE_TEST_EXISTS));
+}
+
+TEST(ChartWidget, ToPngOfAHiddenWindowWritesNothing) {
+  TemporaryDirectory directory;
+  const std::string file = directory.file("chart.png");
+  ShownChart shown(Config::create());
+  shown.window.hide();
+  LogCapture log;
+  shown.chart.to_png(file);
+  EXPECT_FALSE(Glib::file_test(file, Glib::FILE_TEST_EXISTS));
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 0);
 }
 
 TEST(ChartWidget, ToPngPassesTheWritersError) {
