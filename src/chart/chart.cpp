@@ -39,6 +39,12 @@ int64_t saturating_add(int64_t a, int64_t b) {
   return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
+int64_t saturating_sub(int64_t a, int64_t b) {
+  int64_t difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
 int64_t saturating_mul(int64_t a, int64_t b) {
   int64_t product = 0;
   if (!__builtin_mul_overflow(a, b, &product)) return product;
@@ -85,7 +91,7 @@ void Chart::add_unaware_timestamp_collection(const Glib::RefPtr<Serie>& serie, c
   g_return_if_fail(values);
   const int64_t span = timespan_between_value;
   const int64_t now = g_get_real_time() / 1000;
-  int64_t ts = saturating_add(now, -saturating_mul(count_of(collection.size()), span));
+  int64_t ts = saturating_sub(now, saturating_mul(count_of(collection.size()), span));
   for (const double value : collection) {
     ts = saturating_add(ts, span);
     values->add({static_cast<double>(ts), value});
@@ -118,8 +124,8 @@ void Chart::refresh_every(int ms) {
 
 void Chart::stop_refresh() {
   refresh_timer_.disconnect();
-  // A widget destroyed from the GTK side has lost its object before this destructor
-  // runs; GTK has dropped its frame callbacks with it.
+  // A widget destroyed from the GTK side has already lost its GObject when this destructor
+  // runs; its frame callbacks go with it, and their slot died with this trackable.
   if (frame_callback_ != 0 && gobj() != nullptr) remove_tick_callback(frame_callback_);
   frame_callback_ = 0;
 }

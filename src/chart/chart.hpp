@@ -59,8 +59,8 @@ public:
   void refresh_every(int ms);
 
   /// Paints the whole frame on `ctx`, any Cairo context; returns true. Nothing is thrown:
-  /// a failure is logged as a warning. The clip it sets for the series is undone before
-  /// it returns.
+  /// a failure is logged as a warning. The clip and styles the series set are undone
+  /// before it returns, so a context can be drawn on again frame after frame.
   bool render(const Cairo::RefPtr<Cairo::Context>& ctx);
 
   Glib::RefPtr<Grid> get_grid() const { return grid_.get_value(); }
