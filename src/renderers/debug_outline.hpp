@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cairomm/context.h>
+
+#include "core/bounding_box.hpp"
+#include "core/debug.hpp"
+
+namespace Ondrel::detail {
+
+/// Strokes `box` in the context's current style when "ONDREL_DEBUG" is set; the
+/// renderers of both charts call it between updating their box and building their path.
+inline void debug_outline(const Cairo::RefPtr<Cairo::Context>& ctx, const BoundingBox& box) {
+  if (!debug_outlines_enabled()) return;
+  ctx->rectangle(box.x, box.y, box.width, box.height);
+  ctx->stroke();
+}
+
+}  // namespace Ondrel::detail
