@@ -25,3 +25,5 @@
 #include "renderers/serie_renderer.hpp"
 #include "renderers/line.hpp"
 #include "chart/serie.hpp"
+#include "chart/grid.hpp"
+#include "static/static_grid.hpp"
