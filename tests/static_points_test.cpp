@@ -109,17 +109,6 @@ TEST(StaticPoints, EveryOneOfManyCategoriesHasItsOwnPlace) {
   auto points = StaticPoints::create(values, config);
   ASSERT_EQ(points->size(), 300u);
   for (std::size_t i = 0; i < points->size(); ++i) EXPECT_EQ(points->get(i).x, 20 + 2.0 * i) << i;
-  EXPECT_EQ(StaticPoints::spacing(config->boundaries(), list->size()), 2);
-}
-
-TEST(StaticPoints, SpacingOfShortLists) {
-  Boundaries b;
-  b.x = {20, 380};
-  EXPECT_EQ(StaticPoints::spacing(b, 0), 0);
-  EXPECT_EQ(StaticPoints::spacing(b, 1), 0);
-  EXPECT_EQ(StaticPoints::spacing(b, 2), 360);
-  b.x = {-2147483647 - 1, 2147483647};
-  EXPECT_EQ(StaticPoints::spacing(b, 2), 4294967295) << "no 32-bit overflow";
 }
 
 TEST(StaticPoints, LogsTheSearchAndThePositionOfEachValue) {

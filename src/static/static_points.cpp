@@ -8,6 +8,7 @@
 #include "core/debug.hpp"
 #include "layout/config.hpp"
 #include "projection/points.hpp"
+#include "static/category_spacing.hpp"
 
 namespace Ondrel::Static {
 
@@ -45,16 +46,11 @@ Glib::RefPtr<StaticPoints> StaticPoints::create(const Glib::RefPtr<StaticValues>
 
 StaticPoints::StaticPoints() : Glib::ObjectBase("OndrelStaticPoints") {}
 
-int64_t StaticPoints::spacing(const Boundaries& boundaries, std::size_t count) {
-  if (count < 2) return 0;
-  const int64_t span = static_cast<int64_t>(boundaries.x.max) - boundaries.x.min;
-  return span / static_cast<int64_t>(count - 1);  // a vector's size fits in ptrdiff_t
-}
-
 void StaticPoints::project(const StaticValues& values, const Config& config) {
   const Boundaries boundaries = config.boundaries();
   const std::vector<Glib::ustring>* categories = config.categories.get();
-  const int64_t width_between_each_points = spacing(boundaries, categories ? categories->size() : 0);
+  const int64_t width_between_each_points =
+      Ondrel::detail::category_spacing(boundaries, categories ? categories->size() : 0);
   const double ry = config.y_axis->get_ratio();
   const double rx = config.x_axis->get_ratio();
   const double y_max = boundaries.y.max;

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <memory>
 
-#include "layout/padding.hpp"
 #include "projection/point_list.hpp"
 #include "static/static_values.hpp"
 
@@ -16,13 +13,13 @@ namespace Ondrel::Static {
 
 /// The named values of one category serie projected onto the drawing area for one frame.
 ///
-/// The categories of `config.categories` are spread evenly from the left edge of the
-/// drawing area, `spacing` pixels apart, and each value sits above the first category of
-/// its name (byte-wise equal); a value whose name is not a category sits at the first
-/// position. y and height are those of the real-time projection; `data` stays zero and
-/// `realtime_delta` 0. A single category (spacing 0) sits at the left edge. Category
-/// positions are counted in size_t, so every category of any list has its own place.
-/// Each value logs its search and position at debug level.
+/// The categories of `config.categories` are spread from the left edge of the drawing
+/// area exactly as the category grid spreads their names (`detail::category_spacing`),
+/// and each value sits above the first category of its name (byte-wise equal); a value
+/// whose name is not a category sits at the first position. A single category sits at
+/// the left edge. Positions are counted in size_t, so every category of any list has its
+/// own place. y and height are those of the real-time projection, `data` stays zero and
+/// `realtime_delta` 0. Each value logs its search and position at debug level.
 class StaticPoints : public PointList {
 public:
   /// An empty list with unset bounds.
@@ -30,10 +27,6 @@ public:
   /// Projects every value of `values` onto the categories of `config`.
   static Glib::RefPtr<StaticPoints> create(const Glib::RefPtr<StaticValues>& values,
                                            const std::shared_ptr<Config>& config);
-
-  /// Pixels between neighbouring categories: the drawing width over count - 1, truncated
-  /// towards zero; 0 for fewer than two categories. The category grid uses it too.
-  static int64_t spacing(const Boundaries& boundaries, std::size_t count);
 
 protected:
   StaticPoints();
