@@ -25,8 +25,6 @@ namespace {
 
 class StaticChartTest : public testing::Test {
 protected:
-  static void SetUpTestSuite() { Gtk::Main::init_gtkmm_internals(); }
-
   void SetUp() override { config->padding.smart = AutoPadding::NONE; }
 
   static Glib::RefPtr<StaticSerie> serie(const Glib::ustring& name, const Gdk::RGBA& color = rgba(1, 0, 0, 1)) {
@@ -242,8 +240,11 @@ TEST_F(StaticChartTest, AFailingSerieDoesNotEscapeTheFrame) {
   StaticChart chart(config);
   chart.add_serie(StaticSerie::create("bad", FailingRenderer::create()));
   LogCapture log;
-  frame(chart);
+  Canvas canvas = frame(chart);
   EXPECT_TRUE(log.contains(G_LOG_LEVEL_WARNING, "renderer %s%n failed"));
+  double x1, y1, x2, y2;
+  canvas.ctx->get_clip_extents(x1, y1, x2, y2);
+  EXPECT_EQ(x2 - x1, 400) << "the clip is undone after a failure too";
 }
 
 TEST_F(StaticChartTest, MissingArgumentsAreRefused) {

@@ -39,7 +39,9 @@ public:
   /// Registers `serie` with this chart's registry.
   void add_serie(const Glib::RefPtr<StaticSerie>& serie);
 
-  /// Paints the whole frame on `ctx`, any Cairo context; returns true. Nothing is thrown.
+  /// Paints the whole frame on `ctx`, any Cairo context; returns true. Nothing is thrown:
+  /// a failure is logged as a warning. The clip it sets for the series is undone before
+  /// it returns.
   bool render(const Cairo::RefPtr<Cairo::Context>& ctx);
 
   Glib::RefPtr<StaticGrid> get_grid() const { return grid_.get_value(); }
