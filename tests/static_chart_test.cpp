@@ -351,3 +351,20 @@ TEST_F(StaticChartTest, EachNameIsCentredOnItsPoints) {
     }
   }
 }
+
+TEST_F(StaticChartTest, OddNamesAreDrawnAndLoggedAsData) {
+  StaticChart chart(config);
+  const Glib::ustring invalid_utf8 = std::string("a\xff\xfe", 3);
+  chart.set_categories(list({"%s%n", invalid_utf8, "%d"}));
+  auto s = serie("%s%n");
+  chart.add_serie(s);
+  s->add("%s%n", 10);
+  s->add(invalid_utf8, 20);
+  LogCapture log;
+  Canvas canvas = frame(chart);
+  EXPECT_EQ(cairo_status(canvas.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+  EXPECT_TRUE(log.contains(G_LOG_LEVEL_MESSAGE, "Display %s%n at "));
+  EXPECT_TRUE(log.contains(G_LOG_LEVEL_MESSAGE, "Display %d at "));
+  EXPECT_EQ(s->get_bounding_box().width, config->boundaries().width / 2) << "both values found their category";
+  EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING) + log.count(G_LOG_LEVEL_CRITICAL), 0);
+}
