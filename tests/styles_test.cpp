@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "canvas.hpp"
+#include "log_capture.hpp"
 #include "style/font.hpp"
 #include "style/labels.hpp"
 #include "style/path.hpp"
@@ -106,4 +107,15 @@ TEST(Labels, SharesItsFontByReference) {
   EXPECT_EQ(first->get_font()->get_size(), 20);
   EXPECT_EQ(second->get_font()->get_size(), 20);
   EXPECT_EQ(first->get_extents().width, 0);
+}
+
+TEST(Styles, NullArgumentsAreRefusedWithoutEffect) {
+  Ondrel::Testing::LogCapture log;
+  auto labels = Labels::create();
+  const auto font = labels->get_font();
+  labels->set_font(nullptr);
+  EXPECT_EQ(labels->get_font(), font);
+  Font::create()->configure({});
+  Path::create(1, rgba(1, 1, 1, 1), true)->configure({});
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 3);
 }

@@ -15,13 +15,17 @@ class Bounds : public Glib::Object {
 public:
   static Glib::RefPtr<Bounds> create(double lower = NAN, double upper = NAN);
 
-  double get_lower() const { return lower_.get_value(); }
-  double get_upper() const { return upper_.get_value(); }
-  bool has_lower() const { return !std::isnan(get_lower()); }
-  bool has_upper() const { return !std::isnan(get_upper()); }
+  double get_lower() const { return lower_value_; }
+  double get_upper() const { return upper_value_; }
+  bool has_lower() const { return !std::isnan(lower_value_); }
+  bool has_upper() const { return !std::isnan(upper_value_); }
 
   /// Widens the bounds to include `value`; true when an end was written.
-  bool update(double value);
+  bool update(double value) {
+    // Every value pushed into a chart comes here twice: the common case stays inline.
+    if (value >= lower_value_ && value <= upper_value_) return false;
+    return widen(value);
+  }
 
   Glib::PropertyProxy_ReadOnly<double> property_lower() const { return lower_.get_proxy(); }
   Glib::PropertyProxy_ReadOnly<double> property_upper() const { return upper_.get_proxy(); }
@@ -30,8 +34,12 @@ protected:
   Bounds(double lower, double upper);
 
 private:
-  static void write(Glib::Property<double>& end, double value);
+  bool widen(double value);
+  static void write(Glib::Property<double>& end, double& stored, double value);
 
+  // Plain copies of the two properties, read on every update.
+  double lower_value_ = NAN;
+  double upper_value_ = NAN;
   Glib::Property<double> lower_;
   Glib::Property<double> upper_;
 };

@@ -2,6 +2,8 @@
 
 #include <cairomm/context.h>
 
+#include <cmath>
+
 #include "core/bounding_box.hpp"
 #include "core/debug.hpp"
 
@@ -11,6 +13,8 @@ namespace Ondrel::detail {
 /// renderers of both charts call it between updating their box and building their path.
 inline void debug_outline(const Cairo::RefPtr<Cairo::Context>& ctx, const BoundingBox& box) {
   if (!debug_outlines_enabled()) return;
+  // A frame of gap points only has no vertical extent to outline.
+  if (!std::isfinite(box.x + box.y + box.width + box.height)) return;
   ctx->rectangle(box.x, box.y, box.width, box.height);
   ctx->stroke();
 }

@@ -11,7 +11,7 @@ namespace Ondrel::detail {
 struct NoPolylineTrace {
   /// The pen moved to the first point.
   void start(const Point&) const {}
-  /// Step `i` only moved the pen to `current`, which lies left of the out-of-area limit.
+  /// Step `i` drew nothing from `current`, which lies left of the out-of-area limit.
   void out_of_area(std::size_t, const Point&) const {}
   /// Step `i` added the segment to `next`.
   void segment(std::size_t, const Point&) const {}
@@ -20,25 +20,36 @@ struct NoPolylineTrace {
 /// The path of a straight line through `points`, oldest to newest: from the first point,
 /// each point in the area adds the segment to the next one, a point left of the
 /// out-of-area limit only moves the pen, and gap points break the line.
+///
+/// While a run (the points between gaps) opens with points left of the limit, the pen
+/// stays on its oldest point and reaches the last of them in one segment, wholly left of
+/// the limit and out of sight, just before the first segment in the area. The picture is
+/// that of moving the pen from point to point, but every run's subpath starts at its
+/// oldest point, where `Area` closes the fill under it; and a long scrolled-out history
+/// costs no Cairo call per point.
 template <typename Trace = NoPolylineTrace>
 void build_polyline(const PointList& points, const Cairo::RefPtr<Cairo::Context>& ctx, const Trace& trace = {}) {
-  const Point& first = points.first();
-  if (!is_gap(first)) {
-    ctx->move_to(first.x, first.y);
-    trace.start(first);
-  }
+  const Point* p = &*points.begin();
   const std::size_t n = points.size();
+  if (!is_gap(p[0])) {
+    ctx->move_to(p[0].x, p[0].y);
+    trace.start(p[0]);
+  }
+  std::size_t run_start = 0;
+  bool opening = true;  // no segment in the area yet since the run began
   for (std::size_t i = 0; i + 1 < n; ++i) {
-    const Point& current = points.get(i);
-    const Point& next = points.get(i + 1);
-    if (is_gap(current)) {
-      if (!is_gap(next)) ctx->move_to(next.x, next.y);
-    } else if (SerieRenderer::is_out_of_area(current)) {
-      ctx->move_to(current.x, current.y);
-      trace.out_of_area(i, current);
-    } else if (!is_gap(next)) {
-      ctx->line_to(next.x, next.y);
-      trace.segment(i, next);
+    if (is_gap(p[i])) {
+      if (!is_gap(p[i + 1])) ctx->move_to(p[i + 1].x, p[i + 1].y);
+      run_start = i + 1;
+      opening = true;
+    } else if (SerieRenderer::is_out_of_area(p[i])) {
+      if (!opening) ctx->move_to(p[i].x, p[i].y);
+      trace.out_of_area(i, p[i]);
+    } else if (!is_gap(p[i + 1])) {
+      if (opening && i > run_start + 1) ctx->line_to(p[i - 1].x, p[i - 1].y);
+      ctx->line_to(p[i + 1].x, p[i + 1].y);
+      trace.segment(i, p[i + 1]);
+      opening = false;
     }
   }
 }

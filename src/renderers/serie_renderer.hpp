@@ -36,7 +36,8 @@ public:
   Glib::RefPtr<Values> get_values() const { return values_; }
   /// True when `point` lies strictly left of x = -200; only x is looked at.
   static bool is_out_of_area(const Point& point) { return point.x < kOutOfAreaLimit; }
-  /// Strokes `bounding_box` in the context's current style when "ONDREL_DEBUG" is set.
+  /// Strokes `bounding_box` in the context's current style when "ONDREL_DEBUG" is set and
+  /// all its fields are finite.
   void debug(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
   Glib::RefPtr<Path> get_line() const { return line_.get_value(); }

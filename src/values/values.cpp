@@ -21,7 +21,8 @@ Glib::RefPtr<Values> Values::create(int buffer_size) { return Glib::RefPtr<Value
 Values::Values(int buffer_size)
     : Glib::ObjectBase("OndrelValues"),
       capacity_(usable_capacity(buffer_size)),
-      bounds_(*this, "bounds", Bounds::create()) {}
+      bounds_(*this, "bounds", Bounds::create()),
+      bounds_used_(bounds_.get_value().operator->()) {}
 
 void Values::add(const TimestampedValue& value) {
   if (count_ == static_cast<std::size_t>(capacity_)) {
@@ -30,7 +31,7 @@ void Values::add(const TimestampedValue& value) {
   } else if (count_ == allocated_) {
     grow();
   }
-  get_bounds()->update(value.value);
+  bounds_used_->update(value.value);
   storage_[slot(count_)] = value;
   ++count_;
 }
@@ -51,7 +52,9 @@ void Values::clear() {
 
 void Values::set_bounds(const Glib::RefPtr<Bounds>& bounds) {
   g_return_if_fail(bounds);
-  if (bounds != get_bounds()) bounds_.set_value(bounds);
+  if (bounds == get_bounds()) return;
+  bounds_used_ = bounds.operator->();
+  bounds_.set_value(bounds);
 }
 
 }  // namespace Ondrel

@@ -62,6 +62,7 @@ private:
   std::size_t head_ = 0;
   std::size_t count_ = 0;
   Glib::Property<Glib::RefPtr<Bounds>> bounds_;
+  Bounds* bounds_used_;  // the object bounds_ holds, without a reference count per add
 };
 
 /// Walks a Values buffer oldest to newest without copying it.

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <cmath>
+#include <limits>
+
+#include "layouts.hpp"
+#include "log_capture.hpp"
+#include "projection/points.hpp"
+
+using namespace Ondrel;
+using Ondrel::Testing::fixed_layout;
+
+namespace {
+
+double now_ms() { return static_cast<double>(g_get_real_time() / 1000); }
+
+}  // namespace
+
+TEST(Points, EmptyBufferGivesNoPoints) {
+  auto points = Points::create(Values::create(10), fixed_layout());
+  EXPECT_EQ(points->get_size(), 0);
+  EXPECT_EQ(points->get_realtime_delta(), 0);
+  EXPECT_FALSE(points->get_bounds()->has_lower());
+  EXPECT_FALSE(points->get_bounds()->has_upper());
+}
+
+TEST(Points, NewestValueAnchorsTheScrollingTimeAxis) {
+  auto config = fixed_layout();
+  auto values = Values::create(10);
+  const double before = now_ms();
+  values->add({before - 5500, 10});
+  values->add({before - 500, 40});
+  auto points = Points::create(values, config);
+  const double after = now_ms();
+
+  ASSERT_EQ(points->get_size(), 2);
+  const double rx = 6;
+  // The newest value has drifted by 500 ms plus however long the call took.
+  EXPECT_LE(points->last().x, 380 - rx * 500 / 1000);
+  EXPECT_GE(points->last().x, 380 - rx * (after - before + 500) / 1000);
+  EXPECT_NEAR(points->get_realtime_delta(), 380 - points->last().x, 1e-9);
+  EXPECT_DOUBLE_EQ(points->first().x, points->last().x - 30);
+  EXPECT_DOUBLE_EQ(points->last().y, 180);
+  EXPECT_DOUBLE_EQ(points->last().height, 100);
+  EXPECT_EQ(points->last().data.value, 40);
+  EXPECT_EQ(points->last().data.timestamp, before - 500);
+}
+
+TEST(Points, ValueStampedNowLandsOnTheRightEdge) {
+  auto values = Values::create(10);
+  values->add({now_ms() + 1000, 0});  // a little in the future: right of the edge
+  auto future = Points::create(values, fixed_layout());
+  EXPECT_LT(future->get_realtime_delta(), 0);
+  EXPECT_GT(future->first().x, 380);
+  EXPECT_DOUBLE_EQ(future->first().y, 280);
+  EXPECT_EQ(future->first().height, 0);
+}
+
+TEST(Points, BoundsCoverTheYOfEveryPointAndBufferOrderIsKept) {
+  auto values = Values::create(10);
+  const double t = now_ms();
+  values->add({t, 10});
+  values->add({t - 2000, 30});  // older stamp appended last: it anchors the projection
+  values->add({t - 1000, 20});
+  auto points = Points::create(values, fixed_layout());
+  ASSERT_EQ(points->size(), 3u);
+  EXPECT_DOUBLE_EQ(points->get(0).y, 255);
+  EXPECT_DOUBLE_EQ(points->get(1).y, 205);
+  EXPECT_DOUBLE_EQ(points->get(2).y, 230);
+  EXPECT_EQ(points->get_bounds()->get_lower(), 205);
+  EXPECT_EQ(points->get_bounds()->get_upper(), 255);
+  EXPECT_DOUBLE_EQ(points->get(0).x - points->get(2).x, 6.0) << "one second newer than the anchor";
+  EXPECT_DOUBLE_EQ(points->get(2).x - points->get(1).x, 6.0);
+}
+
+TEST(Points, AfterStopsAtTheLastPointAndGetChecksItsRange) {
+  auto points = Points::create();
+  for (double x : {1.0, 2.0, 3.0}) points->add({x, x, 0, {}});
+  EXPECT_EQ(points->after(0).x, 2);
+  EXPECT_EQ(points->after(2).x, 3);
+  EXPECT_EQ(points->after(7).x, 3);
+  EXPECT_EQ(points->get_size(), 3);
+
+  Ondrel::Testing::LogCapture log;
+  EXPECT_EQ(points->get(3).x, 0);
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 1);
+}
+
+TEST(Points, UnusableValuesBecomeGapsAndHugeOnesStayDrawable) {
+  const double inf = std::numeric_limits<double>::infinity();
+  auto values = Values::create(10);
+  const double t = now_ms();
+  for (double v : {10.0, static_cast<double>(NAN), inf, -inf, 1e308, -1e308, 20.0}) values->add({t, v});
+  values->add({t - 1e15, 5});  // absurdly old, yet the newest in buffer order
+  auto points = Points::create(values, fixed_layout());
+  ASSERT_EQ(points->size(), 8u);
+  for (std::size_t i : {1u, 2u, 3u, 4u, 5u}) EXPECT_TRUE(is_gap(points->get(i))) << i;  // 1e308 * 2.5 overflows
+  for (std::size_t i : {0u, 6u, 7u}) EXPECT_FALSE(is_gap(points->get(i))) << i;
+  EXPECT_NEAR(points->get(0).x, 380, 1) << "stamped now, like the clock";
+  EXPECT_EQ(points->get(7).x, -Points::kMaxCoordinate) << "clamped";
+  EXPECT_EQ(points->get_bounds()->get_lower(), 230);
+  EXPECT_EQ(points->get_bounds()->get_upper(), 267.5);
+}
+
+TEST(Points, NullArgumentsAreRefused) {
+  Ondrel::Testing::LogCapture log;
+  EXPECT_FALSE(Points::create({}, fixed_layout()));
+  EXPECT_FALSE(Points::create(Values::create(1), {}));
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 2);
+}

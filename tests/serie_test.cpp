@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <vector>
+
+#include "canvas.hpp"
+#include "chart/serie.hpp"
+#include "layouts.hpp"
+#include "log_capture.hpp"
+#include "renderers/line.hpp"
+#include "style/rgba.hpp"
+
+using namespace Ondrel;
+using namespace Ondrel::Testing;
+
+namespace {
+
+// A renderer that keeps no buffer.
+class Bufferless : public SerieRenderer {
+public:
+  static Glib::RefPtr<Bufferless> create() { return Glib::RefPtr<Bufferless>(new Bufferless()); }
+  void draw(const Cairo::RefPtr<Cairo::Context>&, const std::shared_ptr<Config>&) override {}
+
+private:
+  Bufferless() : Glib::ObjectBase("OndrelTestBufferless") {}
+};
+
+Glib::RefPtr<Serie> line_serie(int capacity = 10) { return Serie::create("cpu", Line::create(Values::create(capacity))); }
+
+}  // namespace
+
+TEST(Serie, AddStampsStoresThenAnnounces) {
+  auto serie = line_serie();
+  std::vector<std::pair<double, std::size_t>> seen;
+  serie->signal_value_added().connect([&](double v) { seen.push_back({v, serie->get_values()->size()}); });
+  const double before = static_cast<double>(g_get_real_time() / 1000);
+  serie->add(3);
+  serie->add(8);
+  const double after = static_cast<double>(g_get_real_time() / 1000);
+  EXPECT_EQ(seen, (std::vector<std::pair<double, std::size_t>>{{3, 1}, {8, 2}})) << "stored before the signal";
+  const double stamp = serie->get_values()->last().timestamp;
+  EXPECT_GE(stamp, before);
+  EXPECT_LE(stamp, after);
+  EXPECT_EQ(stamp, std::floor(stamp));
+}
+
+TEST(Serie, AddWithTimestampAppendsWhateverItsAge) {
+  auto serie = line_serie();
+  serie->add_with_timestamp(1, 5000);
+  serie->add_with_timestamp(5, 1000);
+  EXPECT_EQ(serie->get_values()->last().value, 5);
+  EXPECT_EQ(serie->get_values()->last().timestamp, 1000);
+}
+
+TEST(Serie, ClearEmptiesTheBufferButKeepsItsBounds) {
+  auto serie = line_serie();
+  int signals = 0;
+  serie->signal_value_added().connect([&](double) { ++signals; });
+  serie->add(2);
+  serie->add(8);
+  serie->clear();
+  EXPECT_TRUE(serie->get_values()->empty());
+  EXPECT_EQ(serie->get_values()->get_bounds()->get_lower(), 2);
+  EXPECT_EQ(serie->get_values()->get_bounds()->get_upper(), 8);
+  EXPECT_EQ(signals, 2);
+}
+
+TEST(Serie, PropertyNotifications) {
+  auto serie = line_serie();
+  int name = 0, color = 0, line = 0, visible = 0;
+  serie->property_name().signal_changed().connect([&] { ++name; });
+  serie->property_main_color().signal_changed().connect([&] { ++color; });
+  serie->property_line().signal_changed().connect([&] { ++line; });
+  serie->property_visible().signal_changed().connect([&] { ++visible; });
+
+  serie->set_name("cpu");
+  serie->set_visible(true);
+  serie->set_main_color(serie->get_main_color());
+  serie->set_line(serie->get_line());
+  EXPECT_EQ(name + visible, 0);
+  EXPECT_EQ(color, 1) << "main-color notifies on every set";
+  EXPECT_EQ(line, 1) << "line notifies on every set";
+
+  serie->set_name("mem");
+  serie->set_main_color(rgba(1, 0, 0, 1));
+  EXPECT_EQ(name, 1);
+  EXPECT_TRUE(same_color(serie->get_renderer()->get_line()->get_color(), rgba(1, 0, 0, 1)));
+  auto thick = Path::create(4, rgba(0, 1, 0, 1), true);
+  serie->set_line(thick);
+  EXPECT_EQ(serie->get_renderer()->get_line(), thick);
+  EXPECT_TRUE(same_color(serie->get_main_color(), rgba(0, 1, 0, 1)));
+}
+
+TEST(Serie, HiddenSerieStillReceivesValuesButDrawsNothing) {
+  Canvas canvas(400, 300);
+  auto serie = line_serie();
+  serie->set_visible(false);
+  const double now = static_cast<double>(g_get_real_time() / 1000);
+  serie->add_with_timestamp(40, static_cast<int64_t>(now) - 10000);
+  serie->add_with_timestamp(40, static_cast<int64_t>(now));
+  serie->draw(canvas.ctx, fixed_layout());
+  EXPECT_EQ(serie->get_values()->size(), 2u);
+  for (int x = 300; x < 380; x += 10) EXPECT_EQ(canvas.at(x, 180).alpha, 0);
+  serie->set_visible(true);
+  serie->draw(canvas.ctx, fixed_layout());
+  EXPECT_GT(canvas.at(340, 180).alpha, 0);
+  EXPECT_EQ(serie->get_bounding_box().y, serie->get_renderer()->get_bounding_box().y);
+}
+
+TEST(Serie, MisuseIsReportedWithoutEffect) {
+  LogCapture log;
+  EXPECT_FALSE(Serie::create("x", {}));
+  auto reference = Serie::create("threshold", Bufferless::create());
+  int signals = 0;
+  reference->signal_value_added().connect([&](double) { ++signals; });
+  reference->add(1);
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 2);
+  EXPECT_EQ(signals, 0);
+}
