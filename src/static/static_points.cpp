@@ -18,7 +18,7 @@ double clamp_coordinate(double position) {
   return std::clamp(position, -Points::kMaxCoordinate, Points::kMaxCoordinate);
 }
 
-// Byte-wise: ustring's own operator== collates by locale.
+// Byte-wise: ustring's own operator== normalises and collates, so distinct names could match.
 std::size_t category_of(const NamedValue& value, const std::vector<Glib::ustring>* categories) {
   if (categories == nullptr) return 0;
   for (std::size_t pos = 0; pos < categories->size(); ++pos) {
@@ -60,7 +60,8 @@ void StaticPoints::project(const StaticValues& values, const Config& config) {
     const std::size_t pos = category_of(value, categories);
     ONDREL_DEBUG_LOG("WIDTH %d", config.get_width());
     Point point;
-    point.x = clamp_coordinate(static_cast<double>(boundaries.x.min + static_cast<int64_t>(pos) * width_between_each_points));
+    const int64_t x = boundaries.x.min + static_cast<int64_t>(pos) * width_between_each_points;
+    point.x = clamp_coordinate(static_cast<double>(x));
     point.height = ry * value.value;
     point.y = std::isfinite(point.height) ? clamp_coordinate(y_max - value.value * ry) : NAN;
     ONDREL_DEBUG_LOG("category %s at pos %" G_GSIZE_FORMAT " (%f,%f) (width_between_each_points = %" G_GINT64_FORMAT

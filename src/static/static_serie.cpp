@@ -55,7 +55,7 @@ void StaticSerie::set_main_color(const Gdk::RGBA& color) {
   main_color_.set_value(color);
 }
 
-// Byte-wise: ustring's own comparison collates by locale, so distinct names could compare equal.
+// Byte-wise: ustring's own comparison normalises and collates, so distinct names could compare equal.
 void StaticSerie::set_name(const Glib::ustring& name) {
   if (name.raw() != get_name().raw()) name_.set_value(name);
 }
