@@ -1,11 +1,12 @@
 #include <glibmm/init.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gtkmm/main.h>
 
-// Initialises glibmm, and GTK when a display is there, before the suites run.
+// Initialises glibmm, and GTK with its gtkmm wrappers when a display is there, before the suites run.
 int main(int argc, char** argv) {
   Glib::init();
-  gtk_init_check(&argc, &argv);
+  if (gtk_init_check(&argc, &argv)) Gtk::Main::init_gtkmm_internals();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

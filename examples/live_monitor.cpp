@@ -1,0 +1,190 @@
+// Live system monitor: one line per CPU core from /proc/stat and the memory in use from
+// /proc/meminfo, sampled every second. Where /proc cannot be read it plots generated
+// signals instead. "Save PNG" writes what the chart shows into the current directory.
+
+#include <glibmm/datetime.h>
+#include <glibmm/main.h>
+#include <gtkmm.h>
+#include <ondrel.hpp>
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kBufferSize = 300;
+constexpr unsigned kSampleMs = 1000;
+
+// Percent of time each core was busy between two reads of /proc/stat.
+class CpuSampler {
+public:
+  CpuSampler() : previous_(read()) {}
+
+  bool available() const { return !previous_.empty(); }
+  std::size_t cores() const { return previous_.size(); }
+
+  std::vector<double> sample() {
+    std::vector<Times> current = read();
+    std::vector<double> busy;
+    for (std::size_t i = 0; i < current.size() && i < previous_.size(); ++i) {
+      const double total = current[i].total - previous_[i].total;
+      const double idle = current[i].idle - previous_[i].idle;
+      busy.push_back(total > 0 ? 100.0 * (total - idle) / total : 0.0);
+    }
+    previous_ = std::move(current);
+    return busy;
+  }
+
+private:
+  struct Times {
+    double total = 0;
+    double idle = 0;
+  };
+
+  static std::vector<Times> read() {
+    std::vector<Times> cores;
+    std::ifstream stat("/proc/stat");
+    std::string line;
+    while (std::getline(stat, line)) {
+      if (line.rfind("cpu", 0) != 0 || line.size() < 4 || !std::isdigit(static_cast<unsigned char>(line[3]))) continue;
+      std::istringstream fields(line.substr(line.find(' ')));
+      Times times;
+      double field = 0;
+      for (int i = 0; i < 8 && fields >> field; ++i) {
+        times.total += field;
+        if (i == 3 || i == 4) times.idle += field;  // idle and iowait
+      }
+      cores.push_back(times);
+    }
+    return cores;
+  }
+
+  std::vector<Times> previous_;
+};
+
+// Percent of memory in use, or NaN when /proc/meminfo cannot be read (drawn as a gap).
+double memory_in_use() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  double amount = 0, total = 0, available = -1;
+  std::string unit;
+  while (meminfo >> key >> amount) {
+    std::getline(meminfo, unit);
+    if (key == "MemTotal:") total = amount;
+    if (key == "MemAvailable:") available = amount;
+  }
+  return total > 0 && available >= 0 ? 100.0 * (1.0 - available / total) : NAN;
+}
+
+Gdk::RGBA color_for(std::size_t index) {
+  static const char* const palette[] = {"#4e9af1", "#f4a03c", "#5cc877", "#e5534b",
+                                        "#b07ee8", "#39c5cf", "#e8d44d", "#f178b6"};
+  return Gdk::RGBA(palette[index % (sizeof palette / sizeof *palette)]);
+}
+
+Glib::RefPtr<Ondrel::Serie> line_serie(const Glib::ustring& name, const Gdk::RGBA& color, double width) {
+  auto serie = Ondrel::Serie::create(name, Ondrel::Line::create(Ondrel::Values::create(kBufferSize)));
+  serie->set_main_color(color);
+  serie->get_line()->set_width(width);
+  return serie;
+}
+
+class LiveMonitor : public Gtk::Window {
+public:
+  LiveMonitor() : chart_(make_config()), save_("Save PNG") {
+    const bool real = cpu_.available();
+    set_title(real ? "Ondrel live monitor" : "Ondrel live monitor (generated signals)");
+    set_default_size(960, 540);
+
+    const std::size_t lines = real ? cpu_.cores() : 4;
+    for (std::size_t i = 0; i < lines; ++i) {
+      const Glib::ustring name = (real ? "cpu " : "signal ") + std::to_string(i);
+      cores_.push_back(line_serie(name, color_for(i), 1.0));
+      chart_.add_serie(cores_.back());
+    }
+    memory_ = line_serie(real ? "memory" : "slow signal", Gdk::RGBA("#ffffff"), 2.0);
+    chart_.add_serie(memory_);
+
+    save_.signal_clicked().connect(sigc::mem_fun(*this, &LiveMonitor::save_png));
+    status_.set_xalign(0);
+    bar_.set_spacing(12);
+    bar_.set_border_width(6);
+    bar_.pack_start(save_, Gtk::PACK_SHRINK);
+    bar_.pack_start(status_, Gtk::PACK_EXPAND_WIDGET);
+    layout_.pack_start(chart_, Gtk::PACK_EXPAND_WIDGET);
+    layout_.pack_start(bar_, Gtk::PACK_SHRINK);
+    add(layout_);
+    show_all();
+
+    sampler_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &LiveMonitor::sample), kSampleMs);
+  }
+
+  ~LiveMonitor() override { sampler_.disconnect(); }
+
+private:
+  static std::shared_ptr<Ondrel::Config> make_config() {
+    auto config = Ondrel::Config::create();
+    config->y_axis->set_unit("%");
+    config->y_axis->fixed_max = 100;
+    config->y_axis->set_tick_interval(20);
+    return config;
+  }
+
+  bool sample() {
+    try {
+      add_samples();
+    } catch (const std::exception& error) {
+      g_warning("Sample skipped: %s", error.what());
+    }
+    return true;
+  }
+
+  void add_samples() {
+    ++tick_;
+    if (cpu_.available()) {
+      const std::vector<double> busy = cpu_.sample();
+      for (std::size_t i = 0; i < busy.size() && i < cores_.size(); ++i) chart_.add_value(cores_[i], busy[i]);
+      chart_.add_value(memory_, memory_in_use());
+    } else {
+      for (std::size_t i = 0; i < cores_.size(); ++i) {
+        const double phase = tick_ / (6.0 + 3.0 * i) + i;
+        chart_.add_value(cores_[i], 50 + 40 * std::sin(phase) * std::cos(phase / 3));
+      }
+      chart_.add_value(memory_, 50 + 25 * std::sin(tick_ / 40.0));
+    }
+  }
+
+  void save_png() {
+    const std::string file = "ondrel-live-" + Glib::DateTime::create_now_local().format("%Y%m%d-%H%M%S") + ".png";
+    try {
+      chart_.to_png(file);
+      status_.set_text("Saved " + file);
+    } catch (const Glib::Error& error) {
+      status_.set_text("Not saved: " + error.what());
+    }
+  }
+
+  CpuSampler cpu_;
+  Ondrel::Chart chart_;
+  std::vector<Glib::RefPtr<Ondrel::Serie>> cores_;
+  Glib::RefPtr<Ondrel::Serie> memory_;
+  Gtk::Box layout_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box bar_{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Button save_;
+  Gtk::Label status_;
+  sigc::connection sampler_;
+  long tick_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  auto app = Gtk::Application::create(argc, argv, "org.ondrel.LiveMonitor", Gio::APPLICATION_NON_UNIQUE);
+  LiveMonitor window;
+  return app->run(window);
+}

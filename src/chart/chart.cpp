@@ -1,0 +1,195 @@
+#include "chart/chart.hpp"
+
+#include <gdkmm/pixbuf.h>
+#include <glibmm/main.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "chart/chart_error.hpp"
+#include "chart/horizontal_legend.hpp"
+
+namespace Ondrel {
+
+namespace {
+
+constexpr int kDefaultRefreshMs = 100;
+
+std::shared_ptr<Config> required_config(const std::shared_ptr<Config>& config) {
+  g_return_val_if_fail(config, Config::create());
+  return config;
+}
+
+// Saves the context's state and restores it on leaving, also when a serie throws; the C
+// calls cannot throw from the destructor.
+class SavedState {
+public:
+  explicit SavedState(const Cairo::RefPtr<Cairo::Context>& ctx) : ctx_(ctx->cobj()) { cairo_save(ctx_); }
+  ~SavedState() { cairo_restore(ctx_); }
+  SavedState(const SavedState&) = delete;
+  SavedState& operator=(const SavedState&) = delete;
+
+private:
+  cairo_t* ctx_;
+};
+
+int64_t saturating_add(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+int64_t saturating_sub(int64_t a, int64_t b) {
+  int64_t difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+int64_t saturating_mul(int64_t a, int64_t b) {
+  int64_t product = 0;
+  if (!__builtin_mul_overflow(a, b, &product)) return product;
+  return (a < 0) == (b < 0) ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+int64_t count_of(std::size_t size) {
+  return static_cast<int64_t>(std::min<std::size_t>(size, std::numeric_limits<int64_t>::max()));
+}
+
+}  // namespace
+
+Chart::Chart(const std::shared_ptr<Config>& config)
+    : Glib::ObjectBase("OndrelChart"),
+      config(required_config(config)),
+      series(Series::create(this)),
+      grid_(*this, "grid", Grid::create()),
+      background_(*this, "background", Background::create()),
+      legend_(*this, "legend", HorizontalLegend::create()) {
+  refresh_every(kDefaultRefreshMs);
+}
+
+Chart::~Chart() {
+  stop_refresh();
+  series->detach();
+}
+
+void Chart::add_serie(const Glib::RefPtr<Serie>& serie) {
+  g_return_if_fail(serie);
+  series->register_serie(serie);
+}
+
+void Chart::add_value(const Glib::RefPtr<Serie>& serie, double value) {
+  g_return_if_fail(serie);
+  serie->add(value);
+}
+
+void Chart::add_value_by_index(int serie_index, double value) { add_value(series->get(serie_index), value); }
+
+void Chart::add_unaware_timestamp_collection(const Glib::RefPtr<Serie>& serie, const std::vector<double>& collection,
+                                             int32_t timespan_between_value) {
+  g_return_if_fail(serie);
+  const Glib::RefPtr<Values> values = serie->get_values();
+  g_return_if_fail(values);
+  const int64_t span = timespan_between_value;
+  const int64_t now = g_get_real_time() / 1000;
+  int64_t ts = saturating_sub(now, saturating_mul(count_of(collection.size()), span));
+  for (const double value : collection) {
+    ts = saturating_add(ts, span);
+    values->add({static_cast<double>(ts), value});
+    if (config) config->y_axis->update_bounds(value);
+  }
+}
+
+void Chart::add_unaware_timestamp_collection_by_index(int serie_index, const std::vector<double>& collection,
+                                                      int32_t timespan_between_value) {
+  add_unaware_timestamp_collection(series->get(serie_index), collection, timespan_between_value);
+}
+
+void Chart::to_png(const std::string& filename) {
+  const Glib::RefPtr<Gdk::Window> window = get_window();
+  if (!window) throw ChartError(ChartError::EXPORT_ERROR, "Chart is not realized yet");
+  if (!window->is_viewable()) return;
+  const Glib::RefPtr<Gdk::Pixbuf> pixbuf = Gdk::Pixbuf::create(window, 0, 0, window->get_width(), window->get_height());
+  if (pixbuf) pixbuf->save(filename, "png");
+}
+
+void Chart::refresh_every(int ms) {
+  g_return_if_fail(ms >= 0);
+  stop_refresh();
+  if (ms == 0) {
+    frame_callback_ = add_tick_callback(sigc::mem_fun(*this, &Chart::on_frame));
+  } else {
+    refresh_timer_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &Chart::on_refresh), static_cast<unsigned>(ms));
+  }
+}
+
+void Chart::stop_refresh() {
+  refresh_timer_.disconnect();
+  // A widget destroyed from the GTK side has already lost its GObject when this destructor
+  // runs; its frame callbacks go with it, and their slot died with this trackable.
+  if (frame_callback_ != 0 && gobj() != nullptr) remove_tick_callback(frame_callback_);
+  frame_callback_ = 0;
+}
+
+bool Chart::on_refresh() {
+  queue_draw();
+  return true;
+}
+
+bool Chart::on_frame(const Glib::RefPtr<Gdk::FrameClock>&) { return on_refresh(); }
+
+bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
+  g_return_val_if_fail(ctx, false);
+  g_return_val_if_fail(config, true);
+  try {
+    draw_frame(ctx);
+  } catch (const Glib::Exception& error) {
+    g_warning("Chart frame not drawn: %s", error.what().c_str());
+  } catch (const std::exception& error) {
+    g_warning("Chart frame not drawn: %s", error.what());
+  }
+  return true;
+}
+
+void Chart::draw_frame(const Cairo::RefPtr<Cairo::Context>& ctx) {
+  const Glib::RefPtr<Legend> legend = get_legend();
+  config->configure(ctx, legend);
+  if (const Glib::RefPtr<Background> background = get_background()) background->draw(ctx, config);
+  if (const Glib::RefPtr<Grid> grid = get_grid()) grid->draw(ctx, config);
+  if (legend) legend->draw(ctx, config);
+
+  const Boundaries area = config->boundaries();
+  // A widget smaller than its padding has no drawing area: clip to nothing rather than
+  // to the mirrored rectangle a negative extent would give.
+  const int width = std::max(area.width, 0);
+  const int height = std::max(area.height, 0);
+  const SavedState clip_scope(ctx);
+  for (const Glib::RefPtr<Serie>& serie : *series.operator->()) {
+    ctx->begin_new_path();
+    ctx->rectangle(area.x.min, area.y.min, width, height);
+    ctx->clip();
+    serie->draw(ctx, config);
+  }
+}
+
+bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) { return render(ctx); }
+
+void Chart::on_size_allocate(Gtk::Allocation& allocation) {
+  Gtk::DrawingArea::on_size_allocate(allocation);
+  if (!config) return;
+  config->set_height(allocation.get_height());
+  config->set_width(allocation.get_width());
+}
+
+void Chart::set_grid(const Glib::RefPtr<Grid>& grid) {
+  if (grid != get_grid()) grid_.set_value(grid);
+}
+
+void Chart::set_background(const Glib::RefPtr<Background>& background) {
+  if (background != get_background()) background_.set_value(background);
+}
+
+void Chart::set_legend(const Glib::RefPtr<Legend>& legend) {
+  if (legend != get_legend()) legend_.set_value(legend);
+}
+
+}  // namespace Ondrel

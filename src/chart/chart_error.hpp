@@ -1,0 +1,26 @@
+#pragma once
+
+#include <glibmm/error.h>
+#include <glibmm/ustring.h>
+
+namespace Ondrel {
+
+/// The library's recoverable failure, in the domain "ondrel-chart-error-quark".
+class ChartError : public Glib::Error {
+public:
+  enum Code { EXPORT_ERROR = 0, SERIE_NOT_FOUND = 1 };
+
+  /// `message` is taken literally, never as a format.
+  ChartError(Code code, const Glib::ustring& message);
+
+  Code code() const { return static_cast<Code>(Glib::Error::code()); }
+
+  static GQuark quark();
+
+  /// "Serie at index N not found".
+  static ChartError serie_not_found(int index);
+  /// "Serie with name NAME not found", the name copied as it is.
+  static ChartError serie_not_found(const Glib::ustring& name);
+};
+
+}  // namespace Ondrel

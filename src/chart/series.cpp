@@ -1,0 +1,46 @@
+#include "chart/series.hpp"
+
+#include "chart/chart.hpp"
+#include "chart/chart_error.hpp"
+
+namespace Ondrel {
+
+Glib::RefPtr<Series> Series::create(Chart* chart) { return Glib::RefPtr<Series>(new Series(chart)); }
+
+Series::Series(Chart* chart) : Glib::ObjectBase("OndrelSeries"), chart_(chart) {}
+
+Glib::RefPtr<Serie> Series::register_serie(const Glib::RefPtr<Serie>& serie) {
+  g_return_val_if_fail(serie, Glib::RefPtr<Serie>());
+  g_return_val_if_fail(chart_ != nullptr, Glib::RefPtr<Serie>());
+  series_.push_back(serie);
+  if (const Glib::RefPtr<Values> values = serie->get_values()) {
+    for (const TimestampedValue& value : *values.operator->()) widen_axis(value.value);
+  }
+  if (const Glib::RefPtr<Legend> legend = chart_->get_legend()) legend->add_legend(serie);
+  subscriptions_.push_back(serie->signal_value_added().connect(sigc::mem_fun(*this, &Series::widen_axis)));
+  return serie;
+}
+
+Glib::RefPtr<Serie> Series::get(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= series_.size()) throw ChartError::serie_not_found(index);
+  return series_[static_cast<std::size_t>(index)];
+}
+
+Glib::RefPtr<Serie> Series::get_by_name(const Glib::ustring& name) const {
+  for (const Glib::RefPtr<Serie>& serie : series_) {
+    if (serie->get_name() == name) return serie;
+  }
+  throw ChartError::serie_not_found(name);
+}
+
+void Series::widen_axis(double value) {
+  if (chart_ != nullptr && chart_->config) chart_->config->y_axis->update_bounds(value);
+}
+
+void Series::detach() {
+  chart_ = nullptr;
+  for (sigc::connection& subscription : subscriptions_) subscription.disconnect();
+  subscriptions_.clear();
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "canvas.hpp"
+#include "chart/horizontal_legend.hpp"
+#include "chart/noop_legend.hpp"
+#include "layout/config.hpp"
+#include "renderers/line.hpp"
+#include "style/rgba.hpp"
+
+using namespace Ondrel;
+using Ondrel::Testing::Canvas;
+
+namespace {
+
+Glib::RefPtr<Serie> serie_named(const char* name, const Gdk::RGBA& color) {
+  auto serie = Serie::create(name, Line::create(Values::create(4)));
+  serie->set_main_color(color);
+  return serie;
+}
+
+// 400 x 300 with fixed padding 20 (drawing area bottom at 280) and a clock label 12.7 high.
+std::shared_ptr<Config> layout() {
+  auto config = Config::create();
+  config->set_width(400);
+  config->set_height(300);
+  config->padding.smart = AutoPadding::NONE;
+  Cairo::TextExtents clock{};
+  clock.height = 12.7;
+  config->x_axis->labels->set_extents(clock);
+  return config;
+}
+
+constexpr int kXMin = 20;
+constexpr int kTop = 280 + 22;
+
+double width_of(const Canvas& canvas, const Legend& legend, const char* name) {
+  legend.labels->get_font()->configure(canvas.ctx);
+  Cairo::TextExtents extents{};
+  canvas.ctx->get_text_extents(name, extents);
+  return extents.width;
+}
+
+bool ink_in_columns(const Canvas& canvas, int from, int to) {
+  for (int x = from; x < to; ++x) {
+    for (int y = kTop - 2; y < kTop + 12; ++y) {
+      if (canvas.at(x, y).alpha != 0) return true;
+    }
+  }
+  return false;
+}
+
+bool blank(const Canvas& canvas) {
+  for (int y = 0; y < canvas.surface->get_height(); ++y) {
+    for (int x = 0; x < canvas.surface->get_width(); ++x) {
+      if (canvas.at(x, y).alpha != 0) return false;
+    }
+  }
+  return true;
+}
+
+class ScopedDebugVariable {
+public:
+  explicit ScopedDebugVariable(const char* value) {
+    if (value) g_setenv("ONDREL_DEBUG", value, TRUE);
+    else g_unsetenv("ONDREL_DEBUG");
+  }
+  ~ScopedDebugVariable() { g_unsetenv("ONDREL_DEBUG"); }
+};
+
+}  // namespace
+
+TEST(HorizontalLegend, LaysOutSquaresAndNamesInOneRow) {
+  Canvas canvas(400, 340);
+  auto legend = HorizontalLegend::create();
+  legend->add_legend(serie_named("cpu", rgba(1, 0, 0, 0.3)));
+  auto memory = serie_named("memory", rgba(0, 0, 1, 1));
+  memory->set_visible(false);
+  legend->add_legend(memory);
+
+  const int first_width = static_cast<int>(width_of(canvas, *legend.operator->(), "cpu"));
+  const int second_width = static_cast<int>(width_of(canvas, *legend.operator->(), "memory"));
+  const int second_x = kXMin + first_width + 35;
+  legend->draw(canvas.ctx, layout());
+
+  const Canvas::Pixel first_square = canvas.at(kXMin + 7, kTop + 5);
+  EXPECT_EQ(first_square.red, 255);
+  EXPECT_EQ(first_square.alpha, 255) << "the square is opaque whatever the serie's alpha";
+  const Canvas::Pixel second_square = canvas.at(second_x + 7, kTop + 5);
+  EXPECT_EQ(second_square.blue, 255) << "a hidden serie is still listed";
+  EXPECT_EQ(canvas.at(kXMin + 7, kTop - 1).alpha, 0) << "the square starts at the row's top";
+
+  EXPECT_FALSE(ink_in_columns(canvas, kXMin + 15, kXMin + 17)) << "names start 18 pixels right of the square";
+  EXPECT_TRUE(ink_in_columns(canvas, kXMin + 18, kXMin + 18 + first_width));
+  EXPECT_TRUE(ink_in_columns(canvas, second_x + 18, second_x + 18 + second_width));
+
+  const BoundingBox box = legend->get_bounding_box();
+  EXPECT_EQ(box.x, kXMin);
+  EXPECT_EQ(box.y, kTop);
+  EXPECT_EQ(box.width, first_width + 35 + second_width + 35);
+  EXPECT_EQ(box.height, 10);
+  EXPECT_FALSE(canvas.ctx->has_current_point()) << "the path is cleared";
+}
+
+TEST(HorizontalLegend, WithoutSeriesTheBoxIsTheEmptyRow) {
+  Canvas canvas(400, 340);
+  auto legend = HorizontalLegend::create();
+  legend->draw(canvas.ctx, layout());
+  const BoundingBox box = legend->get_bounding_box();
+  EXPECT_EQ(box.x, kXMin);
+  EXPECT_EQ(box.y, kTop);
+  EXPECT_EQ(box.width, 0);
+  EXPECT_EQ(box.height, 10);
+}
+
+TEST(HorizontalLegend, ListsASerieAddedTwiceTwice) {
+  auto legend = HorizontalLegend::create();
+  auto cpu = serie_named("cpu", rgba(1, 0, 0, 1));
+  legend->add_legend(cpu);
+  legend->add_legend(cpu);
+  Canvas canvas(400, 340);
+  const int width = static_cast<int>(width_of(canvas, *legend.operator->(), "cpu"));
+  legend->draw(canvas.ctx, layout());
+  EXPECT_EQ(canvas.at(kXMin + width + 35 + 7, kTop + 5).red, 255);
+  EXPECT_EQ(legend->get_bounding_box().width, 2 * (width + 35));
+}
+
+TEST(Legend, HiddenOrNoopPaintsNothingAndKeepsItsBox) {
+  auto noop = NoopLegend::create();
+  auto hidden = HorizontalLegend::create();
+  hidden->add_legend(serie_named("cpu", rgba(1, 0, 0, 1)));
+  hidden->draw(Canvas(400, 340).ctx, layout());
+  const BoundingBox before = hidden->get_bounding_box();
+  hidden->set_visible(false);
+
+  noop->add_legend(serie_named("cpu", rgba(1, 0, 0, 1)));
+
+  for (const Glib::RefPtr<Legend>& legend : {Glib::RefPtr<Legend>(noop), Glib::RefPtr<Legend>(hidden)}) {
+    Canvas canvas(400, 340);
+    legend->draw(canvas.ctx, layout());
+    EXPECT_TRUE(blank(canvas));
+  }
+  EXPECT_EQ(noop->get_bounding_box().height, 0);
+  EXPECT_EQ(noop->get_bounding_box().width, 0);
+  EXPECT_EQ(hidden->get_bounding_box().width, before.width);
+  EXPECT_EQ(hidden->get_bounding_box().y, before.y);
+}
+
+TEST(HorizontalLegend, OutlinesItsBoxOnlyWhenDebugIsSet) {
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    ScopedDebugVariable debug(value);
+    Canvas canvas(400, 340);
+    auto legend = HorizontalLegend::create();
+    legend->add_legend(serie_named("cpu", rgba(1, 0, 0, 1)));
+    legend->draw(canvas.ctx, layout());
+    EXPECT_EQ(canvas.at(kXMin + 7, kTop - 1).alpha != 0, value != nullptr) << (value ? "set" : "unset");
+  }
+}
+
+TEST(Legend, NotifiesOnlyOnChange) {
+  auto legend = HorizontalLegend::create();
+  int visible = 0, color = 0;
+  legend->property_visible().signal_changed().connect([&] { ++visible; });
+  legend->property_main_color().signal_changed().connect([&] { ++color; });
+  legend->set_visible(true);
+  legend->set_main_color(rgba(1, 1, 1, 1));
+  EXPECT_EQ(visible + color, 0);
+  legend->set_visible(false);
+  legend->set_main_color(rgba(1, 1, 1, 0.5));
+  EXPECT_EQ(visible, 1);
+  EXPECT_EQ(color, 1);
+}
