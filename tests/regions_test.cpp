@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <optional>
 #include <vector>
 
@@ -15,32 +13,11 @@
 #include "regions/bezier_intersector.hpp"
 #include "regions/intersections.hpp"
 #include "regions/region.hpp"
+#include "allocation_counter.hpp"
 #include "style/rgba.hpp"
 
 using namespace Ondrel;
 using namespace Ondrel::Testing;
-
-namespace {
-
-// Heap allocations made through operator new while `counting` is set.
-bool counting = false;
-int allocations = 0;
-
-}  // namespace
-
-// Out of line, so that the compiler does not pair the malloc and free inside them with
-// the operator new and delete of the standard allocator. Every form that the deletes
-// below release is replaced, or a sanitizer sees mismatched pairs.
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  if (void* p = operator new(size, std::nothrow)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -324,12 +301,10 @@ TEST(BezierIntersector, FollowingASegmentAllocatesNothingUnlessItOpensAPassage) 
     const Point previous = value_at(10, from);
     const Point current = value_at(20, to);
     const BezierCurve curve = build_bezier_curve_from_points(previous, current);
-    allocations = 0;
-    counting = true;
+    AllocationCounter allocations;
     BezierIntersector intersector(region, config);
     intersector.intersect(list, previous, current, curve);
-    counting = false;
-    EXPECT_EQ(allocations, 0) << from << " -> " << to;
+    EXPECT_EQ(allocations.count(), 0) << from << " -> " << to;
   }
   EXPECT_EQ(list->size(), 1u);
 }

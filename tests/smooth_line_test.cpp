@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,32 +18,11 @@
 #include "placed_values.hpp"
 #include "renderers/smooth_line.hpp"
 #include "renderers/smooth_line_area.hpp"
+#include "allocation_counter.hpp"
 #include "style/rgba.hpp"
 
 using namespace Ondrel;
 using namespace Ondrel::Testing;
-
-namespace {
-
-// Heap allocations made through operator new while `counting` is set.
-bool counting = false;
-int allocations = 0;
-
-}  // namespace
-
-// Out of line, so that the compiler does not pair the malloc and free inside them with
-// the operator new and delete of the standard allocator. Every form that the deletes
-// below release is replaced, or a sanitizer sees mismatched pairs.
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (counting) ++allocations;
-  return std::malloc(size == 0 ? 1 : size);
-}
-[[gnu::noinline]] void* operator new(std::size_t size) {
-  if (void* p = operator new(size, std::nothrow)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -534,10 +512,12 @@ TEST(SmoothLine, DrawingAllocatesNothingPerSegment) {
     Canvas canvas(50, 50);
     auto config = slow_layout(n - 1);
     renderer->draw(canvas.ctx, config);  // registers the types on first use
-    counting = true;
-    allocations = 0;
-    renderer->draw(canvas.ctx, config);
-    counting = false;
+    int allocations = 0;
+    {
+      AllocationCounter counter;
+      renderer->draw(canvas.ctx, config);
+      allocations = counter.count();
+    }
     EXPECT_EQ(renderer->intersections->size(), 1u);
     return allocations;
   };
