@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "debug_outlines.hpp"
 #include "canvas.hpp"
 #include "layouts.hpp"
 #include "log_capture.hpp"
@@ -41,10 +42,6 @@ int painted(const Canvas& canvas) {
   return count;
 }
 
-struct DebugOutlines {
-  DebugOutlines() { g_setenv("ONDREL_DEBUG", "", TRUE); }
-  ~DebugOutlines() { g_unsetenv("ONDREL_DEBUG"); }
-};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "debug_outlines.hpp"
 #include "canvas.hpp"
 #include "chart/grid.hpp"
 #include "ink.hpp"
@@ -53,11 +54,6 @@ Gdk::RGBA source_of(const Canvas& canvas) {
   return rgba(r, g, b, a);
 }
 
-class DebugOutlines {
-public:
-  DebugOutlines() { g_setenv("ONDREL_DEBUG", "", TRUE); }
-  ~DebugOutlines() { g_unsetenv("ONDREL_DEBUG"); }
-};
 
 }  // namespace
 
@@ -158,7 +154,7 @@ TYPED_TEST(GridFrame, DebugOutlineOnlyWithTheVariable) {
     config->x_axis->lines->set_visible(false);
     config->y_axis->set_visible(false);
     config->y_axis->lines->set_visible(false);
-    std::optional<DebugOutlines> debug;
+    std::optional<Ondrel::Testing::DebugOutlines> debug;
     if (enabled) debug.emplace();
     TypeParam::create()->draw(canvas.ctx, config);
 

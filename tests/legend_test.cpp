@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "debug_outlines.hpp"
 #include "canvas.hpp"
 #include "chart/horizontal_legend.hpp"
 #include "chart/noop_legend.hpp"
@@ -60,14 +61,6 @@ bool blank(const Canvas& canvas) {
   return true;
 }
 
-class ScopedDebugVariable {
-public:
-  explicit ScopedDebugVariable(const char* value) {
-    if (value) g_setenv("ONDREL_DEBUG", value, TRUE);
-    else g_unsetenv("ONDREL_DEBUG");
-  }
-  ~ScopedDebugVariable() { g_unsetenv("ONDREL_DEBUG"); }
-};
 
 }  // namespace
 
@@ -149,7 +142,7 @@ TEST(Legend, HiddenOrNoopPaintsNothingAndKeepsItsBox) {
 
 TEST(HorizontalLegend, OutlinesItsBoxOnlyWhenDebugIsSet) {
   for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-    ScopedDebugVariable debug(value);
+    Ondrel::Testing::DebugOutlines debug(value);
     Canvas canvas(400, 340);
     auto legend = HorizontalLegend::create();
     legend->add_legend(serie_named("cpu", rgba(1, 0, 0, 1)));

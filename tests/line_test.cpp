@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "debug_outlines.hpp"
 #include "canvas.hpp"
 #include "layouts.hpp"
 #include "path_dump.hpp"
@@ -25,10 +26,6 @@ Glib::RefPtr<Points> points_at(std::initializer_list<std::pair<double, double>> 
 PathOp move(double x, double y) { return {PathOp::MOVE, {x, y}}; }
 PathOp line(double x, double y) { return {PathOp::LINE, {x, y}}; }
 
-struct DebugOutlines {
-  DebugOutlines() { g_setenv("ONDREL_DEBUG", "", TRUE); }
-  ~DebugOutlines() { g_unsetenv("ONDREL_DEBUG"); }
-};
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "debug_outlines.hpp"
 #include "canvas.hpp"
 #include "layouts.hpp"
 #include "log_capture.hpp"
@@ -40,10 +41,6 @@ void expect_line_at(const Canvas& canvas, int y, const std::string& name) {
   EXPECT_EQ(painted(canvas), 2 * 360) << name;
 }
 
-struct DebugOutlines {
-  DebugOutlines() { g_setenv("ONDREL_DEBUG", "", TRUE); }
-  ~DebugOutlines() { g_unsetenv("ONDREL_DEBUG"); }
-};
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "debug_outlines.hpp"
 #include "canvas.hpp"
 #include "ink.hpp"
 #include "layouts.hpp"
@@ -157,10 +158,6 @@ Glib::RefPtr<Renderer> styled(const Glib::RefPtr<Values>& values, const std::sha
   return renderer;
 }
 
-struct DebugOutlines {
-  DebugOutlines() { g_setenv("ONDREL_DEBUG", "", TRUE); }
-  ~DebugOutlines() { g_unsetenv("ONDREL_DEBUG"); }
-};
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <regex>
 #include <string>
 
+#include "debug_outlines.hpp"
 #include "canvas.hpp"
 #include "category_config.hpp"
 #include "log_capture.hpp"
@@ -62,12 +63,6 @@ std::vector<std::string> line_messages(const LogCapture& log) {
   }
   return out;
 }
-
-class DebugOutlines {
-public:
-  explicit DebugOutlines(const char* value) { g_setenv("ONDREL_DEBUG", value, true); }
-  ~DebugOutlines() { g_unsetenv("ONDREL_DEBUG"); }
-};
 
 using Path_ = std::vector<Element>;
 using Lines = std::vector<std::string>;
@@ -171,7 +166,7 @@ TEST(StaticLine, DebugOutlineIsTheBoxInTheLineStyle) {
     line->draw(canvas.ctx, config);
     EXPECT_EQ(canvas.at(300, 205).alpha, 0) << "no outline without ONDREL_DEBUG";
   }
-  DebugOutlines debug("");
+  Ondrel::Testing::DebugOutlines debug("");
   Canvas canvas(400, 300);
   line->draw(canvas.ctx, config);
   EXPECT_EQ(canvas.at(300, 205).blue, 255) << "top edge of the box (20, 205, 360, 50)";
@@ -179,7 +174,7 @@ TEST(StaticLine, DebugOutlineIsTheBoxInTheLineStyle) {
 }
 
 TEST(StaticLine, UnusableValuesLeaveTheContextUsable) {
-  DebugOutlines debug("1");
+  Ondrel::Testing::DebugOutlines debug("1");
   auto config = category_config(names({"P", "Q", "R"}));
   for (auto values : {named({{"P", NAN}, {"Q", INFINITY}}), named({{"P", NAN}, {"Q", 30}, {"R", 20}})}) {
     Canvas canvas(400, 300);
