@@ -1,6 +1,7 @@
 // Live system monitor: one line per CPU core from /proc/stat and the memory in use from
 // /proc/meminfo, sampled every second. Where /proc cannot be read it plots generated
 // signals instead. "Save PNG" writes what the chart shows into the current directory.
+// A second tab shows a category chart: visits per weekday.
 
 #include <glibmm/datetime.h>
 #include <glibmm/main.h>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "weekday_page.hpp"
 
 namespace {
 
@@ -118,7 +121,9 @@ public:
     bar_.pack_start(status_, Gtk::PACK_EXPAND_WIDGET);
     layout_.pack_start(chart_, Gtk::PACK_EXPAND_WIDGET);
     layout_.pack_start(bar_, Gtk::PACK_SHRINK);
-    add(layout_);
+    pages_.append_page(layout_, "Live");
+    pages_.append_page(weekdays_, "Per weekday");
+    add(pages_);
     show_all();
 
     sampler_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &LiveMonitor::sample), kSampleMs);
@@ -177,6 +182,8 @@ private:
   Gtk::Box bar_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Button save_;
   Gtk::Label status_;
+  WeekdayPage weekdays_;
+  Gtk::Notebook pages_;
   sigc::connection sampler_;
   long tick_ = 0;
 };

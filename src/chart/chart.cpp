@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "chart/chart_error.hpp"
+#include "chart/chart_frame.hpp"
 #include "chart/horizontal_legend.hpp"
 
 namespace Ondrel {
@@ -19,19 +20,6 @@ std::shared_ptr<Config> required_config(const std::shared_ptr<Config>& config) {
   g_return_val_if_fail(config, Config::create());
   return config;
 }
-
-// Saves the context's state and restores it on leaving, also when a serie throws; the C
-// calls cannot throw from the destructor.
-class SavedState {
-public:
-  explicit SavedState(const Cairo::RefPtr<Cairo::Context>& ctx) : ctx_(ctx->cobj()) { cairo_save(ctx_); }
-  ~SavedState() { cairo_restore(ctx_); }
-  SavedState(const SavedState&) = delete;
-  SavedState& operator=(const SavedState&) = delete;
-
-private:
-  cairo_t* ctx_;
-};
 
 int64_t saturating_add(int64_t a, int64_t b) {
   int64_t sum = 0;
@@ -140,44 +128,15 @@ bool Chart::on_frame(const Glib::RefPtr<Gdk::FrameClock>&) { return on_refresh()
 bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   g_return_val_if_fail(ctx, false);
   g_return_val_if_fail(config, true);
-  try {
-    draw_frame(ctx);
-  } catch (const Glib::Exception& error) {
-    g_warning("Chart frame not drawn: %s", error.what().c_str());
-  } catch (const std::exception& error) {
-    g_warning("Chart frame not drawn: %s", error.what());
-  }
+  detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->());
   return true;
-}
-
-void Chart::draw_frame(const Cairo::RefPtr<Cairo::Context>& ctx) {
-  const Glib::RefPtr<Legend> legend = get_legend();
-  config->configure(ctx, legend);
-  if (const Glib::RefPtr<Background> background = get_background()) background->draw(ctx, config);
-  if (const Glib::RefPtr<Grid> grid = get_grid()) grid->draw(ctx, config);
-  if (legend) legend->draw(ctx, config);
-
-  const Boundaries area = config->boundaries();
-  // A widget smaller than its padding has no drawing area: clip to nothing rather than
-  // to the mirrored rectangle a negative extent would give.
-  const int width = std::max(area.width, 0);
-  const int height = std::max(area.height, 0);
-  const SavedState clip_scope(ctx);
-  for (const Glib::RefPtr<Serie>& serie : *series.operator->()) {
-    ctx->begin_new_path();
-    ctx->rectangle(area.x.min, area.y.min, width, height);
-    ctx->clip();
-    serie->draw(ctx, config);
-  }
 }
 
 bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) { return render(ctx); }
 
 void Chart::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::DrawingArea::on_size_allocate(allocation);
-  if (!config) return;
-  config->set_height(allocation.get_height());
-  config->set_width(allocation.get_width());
+  detail::store_allocation(config, allocation);
 }
 
 void Chart::set_grid(const Glib::RefPtr<Grid>& grid) {

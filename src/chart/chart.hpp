@@ -87,7 +87,6 @@ protected:
   void on_size_allocate(Gtk::Allocation& allocation) override;
 
 private:
-  void draw_frame(const Cairo::RefPtr<Cairo::Context>& ctx);
   bool on_refresh();
   bool on_frame(const Glib::RefPtr<Gdk::FrameClock>& clock);
   void stop_refresh();

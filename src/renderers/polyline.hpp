@@ -7,6 +7,16 @@
 
 namespace Ondrel::detail {
 
+/// Observes the path as `build_polyline` builds it; the default observes nothing.
+struct NoPolylineTrace {
+  /// The pen moved to the first point.
+  void start(const Point&) const {}
+  /// Step `i` drew nothing from `current`, which lies left of the out-of-area limit.
+  void out_of_area(std::size_t, const Point&) const {}
+  /// Step `i` added the segment to `next`.
+  void segment(std::size_t, const Point&) const {}
+};
+
 /// The path of a straight line through `points`, oldest to newest: from the first point,
 /// each point in the area adds the segment to the next one, a point left of the
 /// out-of-area limit only moves the pen, and gap points break the line.
@@ -17,10 +27,14 @@ namespace Ondrel::detail {
 /// that of moving the pen from point to point, but every run's subpath starts at its
 /// oldest point, where `Area` closes the fill under it; and a long scrolled-out history
 /// costs no Cairo call per point.
-inline void build_polyline(const PointList& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
+template <typename Trace = NoPolylineTrace>
+void build_polyline(const PointList& points, const Cairo::RefPtr<Cairo::Context>& ctx, const Trace& trace = {}) {
   const Point* p = &*points.begin();
   const std::size_t n = points.size();
-  if (!is_gap(p[0])) ctx->move_to(p[0].x, p[0].y);
+  if (!is_gap(p[0])) {
+    ctx->move_to(p[0].x, p[0].y);
+    trace.start(p[0]);
+  }
   std::size_t run_start = 0;
   bool opening = true;  // no segment in the area yet since the run began
   for (std::size_t i = 0; i + 1 < n; ++i) {
@@ -30,9 +44,11 @@ inline void build_polyline(const PointList& points, const Cairo::RefPtr<Cairo::C
       opening = true;
     } else if (SerieRenderer::is_out_of_area(p[i])) {
       if (!opening) ctx->move_to(p[i].x, p[i].y);
+      trace.out_of_area(i, p[i]);
     } else if (!is_gap(p[i + 1])) {
       if (opening && i > run_start + 1) ctx->line_to(p[i - 1].x, p[i - 1].y);
       ctx->line_to(p[i + 1].x, p[i + 1].y);
+      trace.segment(i, p[i + 1]);
       opening = false;
     }
   }

@@ -1,8 +1,6 @@
 #include "renderers/serie_renderer.hpp"
 
-#include <cmath>
-
-#include "core/debug.hpp"
+#include "renderers/debug_outline.hpp"
 #include "style/rgba.hpp"
 
 namespace Ondrel {
@@ -26,11 +24,7 @@ void SerieRenderer::set_visible(bool visible) {
 
 void SerieRenderer::debug(const Cairo::RefPtr<Cairo::Context>& ctx) const {
   g_return_if_fail(ctx);
-  if (!detail::debug_outlines_enabled()) return;
-  // A frame of gap points only has no vertical extent to outline.
-  if (!std::isfinite(bounding_box.x + bounding_box.y + bounding_box.width + bounding_box.height)) return;
-  ctx->rectangle(bounding_box.x, bounding_box.y, bounding_box.width, bounding_box.height);
-  ctx->stroke();
+  detail::debug_outline(ctx, bounding_box);
 }
 
 void SerieRenderer::set_line(const Glib::RefPtr<Path>& line) {

@@ -3,6 +3,7 @@
 #include "core/debug.hpp"
 #include "layout/config.hpp"
 #include "static/category_spacing.hpp"
+#include "style/displayable_text.hpp"
 
 namespace Ondrel::Static {
 
@@ -16,15 +17,17 @@ void StaticGrid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const st
   const int64_t spacing = Ondrel::detail::category_spacing(b, names.size());
   const double y = label_baseline(*config);
   const Font& font = *x_axis.labels->get_font();
+  std::string repaired;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const Glib::ustring& name = names[i];
+    const std::string& text = Ondrel::detail::displayable_text(name, repaired);
     font.configure(ctx);
     Cairo::TextExtents extents{};
-    ctx->get_text_extents(name.raw(), extents);
+    ctx->get_text_extents(text, extents);
     const double x = 0.5 + static_cast<double>(static_cast<int64_t>(i) * spacing) - extents.width / 2 + b.x.min;
     ONDREL_MESSAGE_LOG("Display %s at %f,%f", name.c_str(), x, y);
     ctx->move_to(x, y);
-    ctx->show_text(name.raw());
+    ctx->show_text(text);
     ctx->stroke();
   }
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <glibmm/ustring.h>
+
+namespace Ondrel::Static {
+
+/// A value with the name of the category it belongs to; each record owns its name.
+struct NamedValue {
+  Glib::ustring name;
+  double value = 0;
+};
+
+}  // namespace Ondrel::Static
