@@ -17,11 +17,14 @@
 #include "chart/chart_error.hpp"
 #include "log_capture.hpp"
 #include "projection/points.hpp"
+#include "regions/region.hpp"
 #include "renderers/bar.hpp"
 #include "renderers/line.hpp"
 #include "renderers/line_area.hpp"
 #include "renderers/max_bound_line.hpp"
 #include "renderers/min_bound_line.hpp"
+#include "renderers/smooth_line.hpp"
+#include "renderers/smooth_line_area.hpp"
 #include "renderers/threshold_line.hpp"
 #include "static/static_chart.hpp"
 #include "static/static_line.hpp"
@@ -106,6 +109,14 @@ Frames two_frames(Render render, int width = 400, int height = 300) {
   return frames;
 }
 
+// A smoothed renderer following its curve through the band from 30 to 70.
+template <typename Smooth>
+Glib::RefPtr<Smooth> smooth_with_region() {
+  Glib::RefPtr<Smooth> renderer = Smooth::create(Values::create(64));
+  renderer->set_region(Region::between(30, 70));
+  return renderer;
+}
+
 // A chart with a red line on blue, and the other renderers on their own chart, all fed the same values.
 class Scene {
 public:
@@ -140,6 +151,8 @@ public:
   std::vector<Glib::RefPtr<Serie>> fed_others = {
       Serie::create("area", LineArea::create(Values::create(64))),
       Serie::create("bars", Bar::create(Values::create(64))),
+      Serie::create("smooth", smooth_with_region<SmoothLine>()),
+      Serie::create("smooth area", smooth_with_region<SmoothLineArea>()),
   };
 };
 

@@ -15,7 +15,10 @@
 #include "renderers/line_area.hpp"
 #include "renderers/max_bound_line.hpp"
 #include "renderers/min_bound_line.hpp"
+#include "renderers/smooth_line.hpp"
+#include "renderers/smooth_line_area.hpp"
 #include "renderers/threshold_line.hpp"
+#include "regions/region.hpp"
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
@@ -78,9 +81,16 @@ TEST(Soak, TenMillionValuesKeepMemoryFlatAndTheContextSound) {
   config->x_axis->set_tick_interval(0.01f);
   Chart chart(config);
 
+  // The smoothed ones follow their curves through bands the signal keeps crossing.
+  auto smooth = SmoothLine::create(Values::create(1000));
+  smooth->set_region(Region::between(60, 80));
+  auto smooth_area = SmoothLineArea::create(Values::create(1000));
+  smooth_area->set_region(Region::between(20, 55));
   std::vector<Glib::RefPtr<Serie>> fed = {
       Serie::create("line", Line::create(Values::create(2000))),
       Serie::create("area", LineArea::create(Values::create(2000))),
+      Serie::create("smooth", smooth),
+      Serie::create("smooth area", smooth_area),
       Serie::create("bars", Bar::create(Values::create(300))),
       Serie::create("lowest", MinBoundLine::create(Values::create(50))),
       Serie::create("highest", MaxBoundLine::create()),
