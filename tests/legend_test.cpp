@@ -164,3 +164,15 @@ TEST(Legend, NotifiesOnlyOnChange) {
   EXPECT_EQ(visible, 1);
   EXPECT_EQ(color, 1);
 }
+
+TEST(HorizontalLegend, DrawsANameThatIsNotValidUtf8WithReplacementCharacters) {
+  // Cairo refuses invalid text by putting the context in an error state, which would end the frame.
+  Canvas canvas(400, 340);
+  auto legend = HorizontalLegend::create();
+  legend->add_legend(serie_named("a\xff\xfe", rgba(1, 0, 0, 1)));
+  legend->add_legend(serie_named("cpu", rgba(0, 0, 1, 1)));
+  const int width = static_cast<int>(width_of(canvas, *legend.operator->(), "a\xef\xbf\xbd\xef\xbf\xbd"));
+  legend->draw(canvas.ctx, layout());
+  EXPECT_EQ(cairo_status(canvas.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+  EXPECT_EQ(canvas.at(kXMin + width + 35 + 7, kTop + 5).blue, 255) << "the next entry follows the repaired name";
+}

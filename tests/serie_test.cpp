@@ -85,6 +85,10 @@ TEST(Serie, PropertyNotifications) {
   serie->set_name("mem");
   serie->set_main_color(rgba(1, 0, 0, 1));
   EXPECT_EQ(name, 1);
+  serie->set_name("caf\xc3\xa9");
+  serie->set_name("cafe\xcc\x81");
+  EXPECT_EQ(name, 3) << "names compare byte for byte, not by collation";
+  EXPECT_EQ(serie->get_name().raw(), "cafe\xcc\x81");
   EXPECT_TRUE(same_color(serie->get_renderer()->get_line()->get_color(), rgba(1, 0, 0, 1)));
   auto thick = Path::create(4, rgba(0, 1, 0, 1), true);
   serie->set_line(thick);

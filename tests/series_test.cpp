@@ -66,6 +66,19 @@ TEST(Series, FindsByIndexAndNameAndReportsWhatWasAsked) {
   EXPECT_EQ(chart.series->get_by_name("memory"), mem) << "a rename takes effect at once";
 }
 
+TEST(Series, NamesMatchByteForByte) {
+  // Glib::ustring's own comparison collates: it took a decomposed "é" for the precomposed
+  // one and could not find a name that is not valid UTF-8.
+  Chart chart(Config::create());
+  auto precomposed = chart.series->register_serie(serie_named("caf\xc3\xa9"));
+  auto decomposed = chart.series->register_serie(serie_named("cafe\xcc\x81"));
+  auto invalid = chart.series->register_serie(serie_named(std::string("ab\xf0", 3)));
+  EXPECT_EQ(chart.series->get_by_name("cafe\xcc\x81"), decomposed);
+  EXPECT_EQ(chart.series->get_by_name("caf\xc3\xa9"), precomposed);
+  EXPECT_EQ(chart.series->get_by_name(std::string("ab\xf0", 3)), invalid);
+  EXPECT_TRUE(lookup_error([&] { chart.series->get_by_name("ab"); }));
+}
+
 TEST(Series, RegistrationWidensTheAxisWithHeldAndFutureValues) {
   Chart chart(Config::create());
   auto serie = serie_named("cpu");

@@ -3,6 +3,7 @@
 #include "core/debug.hpp"
 #include "core/saturating.hpp"
 #include "layout/config.hpp"
+#include "style/displayable_text.hpp"
 
 namespace Ondrel {
 
@@ -22,6 +23,7 @@ void HorizontalLegend::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
   const int top = boundaries.y.max + vertical_offset;
   const Font& font = *labels->get_font();
   int running_width = 0;
+  std::string repaired;
   for (const Glib::RefPtr<Serie>& serie : series) {
     const Gdk::RGBA color = serie->get_main_color();
     ctx->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), 1.0);
@@ -30,11 +32,12 @@ void HorizontalLegend::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
 
     font.configure(ctx);
     const Glib::ustring name = serie->get_name();
+    const std::string& text = detail::displayable_text(name, repaired);
     Cairo::TextExtents extents{};
-    ctx->get_text_extents(name, extents);
+    ctx->get_text_extents(text, extents);
     const double h = extents.height;
     ctx->move_to(boundaries.x.min + running_width + kTextOffset, top + h + (kSquareHeight - h) / 2);
-    ctx->show_text(name);
+    ctx->show_text(text);
     running_width += saturating_int(extents.width) + kEntryGap;
   }
   ctx->stroke();

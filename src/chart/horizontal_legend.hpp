@@ -6,6 +6,7 @@ namespace Ondrel {
 
 /// One row below the clock labels: per serie a 15 x 10 square in its colour (always
 /// opaque) and its name, hidden series included. The box is the row, 10 pixels high.
+/// A name that is not valid UTF-8 is drawn with U+FFFD for each invalid sequence.
 class HorizontalLegend : public Legend {
 public:
   static constexpr int kSquareWidth = 15;

@@ -46,7 +46,7 @@ void Serie::set_main_color(const Gdk::RGBA& color) {
 }
 
 void Serie::set_name(const Glib::ustring& name) {
-  if (name != get_name()) name_.set_value(name);
+  if (name.raw() != get_name().raw()) name_.set_value(name);
 }
 
 void Serie::set_line(const Glib::RefPtr<Path>& line) {

@@ -41,7 +41,7 @@ public:
   void set_main_color(const Gdk::RGBA& color) override;
 
   Glib::ustring get_name() const { return name_.get_value(); }
-  /// Notifies "name" only when the text differs.
+  /// Notifies "name" only when the bytes differ.
   void set_name(const Glib::ustring& name);
   Glib::RefPtr<Path> get_line() const { return renderer_->get_line(); }
   void set_line(const Glib::RefPtr<Path>& line);

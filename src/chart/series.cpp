@@ -28,7 +28,7 @@ Glib::RefPtr<Serie> Series::get(int index) const {
 
 Glib::RefPtr<Serie> Series::get_by_name(const Glib::ustring& name) const {
   for (const Glib::RefPtr<Serie>& serie : series_) {
-    if (serie->get_name() == name) return serie;
+    if (serie->get_name().raw() == name.raw()) return serie;
   }
   throw ChartError::serie_not_found(name);
 }

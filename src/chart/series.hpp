@@ -26,7 +26,8 @@ public:
   Glib::RefPtr<Serie> register_serie(const Glib::RefPtr<Serie>& serie);
   /// The serie at `index` in registration order; throws ChartError SERIE_NOT_FOUND.
   Glib::RefPtr<Serie> get(int index) const;
-  /// The first serie whose current name equals `name`; throws ChartError SERIE_NOT_FOUND.
+  /// The first serie whose current name has the bytes of `name` (no normalising or
+  /// collation, so any bytes match themselves); throws ChartError SERIE_NOT_FOUND.
   Glib::RefPtr<Serie> get_by_name(const Glib::ustring& name) const;
 
   const_iterator begin() const { return series_.begin(); }

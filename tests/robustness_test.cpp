@@ -1,0 +1,532 @@
+// The bad-input table of the README's "Robustness" section: one test per row.
+#include <glibmm/fileutils.h>
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "canvas.hpp"
+#include "chart/chart.hpp"
+#include "chart/chart_error.hpp"
+#include "log_capture.hpp"
+#include "projection/points.hpp"
+#include "regions/region.hpp"
+#include "renderers/bar.hpp"
+#include "renderers/line.hpp"
+#include "renderers/line_area.hpp"
+#include "renderers/max_bound_line.hpp"
+#include "renderers/min_bound_line.hpp"
+#include "renderers/smooth_line.hpp"
+#include "renderers/smooth_line_area.hpp"
+#include "renderers/threshold_line.hpp"
+#include "static/static_chart.hpp"
+#include "static/static_line.hpp"
+#include "static/static_points.hpp"
+#include "style/rgba.hpp"
+#include "temporary_directory.hpp"
+
+using namespace Ondrel;
+using namespace Ondrel::Static;
+using Ondrel::Testing::Canvas;
+using Ondrel::Testing::LogCapture;
+using Ondrel::Testing::TemporaryDirectory;
+
+namespace {
+
+constexpr double kNan = NAN;
+constexpr double kInf = INFINITY;
+
+int64_t now_ms() { return g_get_real_time() / 1000; }
+
+// 400 x 300, drawing area x 20..380 and y 20..240 (the legend row lies below it), two
+// pixels per value unit: 50 is drawn at y 140.
+std::shared_ptr<Config> layout() {
+  auto config = Config::create();
+  config->set_width(400);
+  config->set_height(300);
+  config->padding = {AutoPadding::NONE, 20, 20, 60, 20};
+  config->y_axis->fixed_max = 110;
+  return config;
+}
+
+Glib::RefPtr<Serie> line_serie(const Glib::ustring& name, const Gdk::RGBA& color = rgba(1, 0, 0, 1)) {
+  auto serie = Serie::create(name, Line::create(Values::create(64)));
+  serie->set_main_color(color);
+  serie->get_line()->set_width(4);
+  return serie;
+}
+
+// Stores `values` ten seconds apart, the last one now: at x 380, 320, 260, ... from the newest.
+void hold(const Glib::RefPtr<Serie>& serie, const std::vector<double>& values) {
+  const int64_t now = now_ms();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    serie->add_with_timestamp(values[i], now - 10000 * static_cast<int64_t>(values.size() - 1 - i));
+  }
+}
+
+bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+std::vector<double> stored(const Glib::RefPtr<Values>& values) {
+  std::vector<double> out;
+  for (const TimestampedValue& value : *values.operator->()) out.push_back(value.value);
+  return out;
+}
+
+void expect_stored(const Glib::RefPtr<Values>& values, const std::vector<double>& expected) {
+  const std::vector<double> actual = stored(values);
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(same(actual[i], expected[i])) << "value " << i;
+}
+
+bool is_red(const Canvas::Pixel& p) { return p.red > 200 && p.green < 60 && p.blue < 60 && p.alpha == 255; }
+bool is_blue(const Canvas::Pixel& p) { return p.red < 60 && p.green < 60 && p.blue > 200 && p.alpha == 255; }
+
+// What two frames drawn on one canvas left: the picture and the lines logged at message level.
+struct Frames {
+  Canvas canvas;
+  std::vector<std::string> messages;
+};
+
+// Draws `render` twice on a fresh canvas, as two frames of a window: the context must
+// stay sound and no warning or critical be logged.
+template <typename Render>
+Frames two_frames(Render render, int width = 400, int height = 300) {
+  Frames frames{Canvas(width, height), {}};
+  LogCapture log;
+  for (int frame = 0; frame < 2; ++frame) {
+    EXPECT_TRUE(render(frames.canvas.ctx));
+    EXPECT_EQ(cairo_status(frames.canvas.ctx->cobj()), CAIRO_STATUS_SUCCESS) << "frame " << frame;
+  }
+  EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING) + log.count(G_LOG_LEVEL_CRITICAL), 0);
+  frames.messages = log.messages(G_LOG_LEVEL_MESSAGE);
+  return frames;
+}
+
+// A smoothed renderer following its curve through the band from 30 to 70.
+template <typename Smooth>
+Glib::RefPtr<Smooth> smooth_with_region() {
+  Glib::RefPtr<Smooth> renderer = Smooth::create(Values::create(64));
+  renderer->set_region(Region::between(30, 70));
+  return renderer;
+}
+
+// A chart with a red line on blue, and the other renderers on their own chart, all fed the same values.
+class Scene {
+public:
+  Scene() : chart(layout()), others(layout()) {
+    chart.get_background()->set_color(rgba(0, 0, 1, 1));
+    chart.add_serie(line);
+    for (const Glib::RefPtr<Serie>& serie : fed_others) others.add_serie(serie);
+    others.add_serie(Serie::create("lowest", MinBoundLine::from_serie(fed_others[0])));
+    others.add_serie(Serie::create("highest", MaxBoundLine::from_serie(fed_others[0])));
+    others.add_serie(Serie::create("threshold", ThresholdLine::create(50)));
+  }
+
+  void hold(const std::vector<double>& values) {
+    ::hold(line, values);
+    for (const Glib::RefPtr<Serie>& serie : fed_others) ::hold(serie, values);
+  }
+
+  // Two frames of each chart; returns the line chart's picture.
+  Canvas frames() {
+    two_frames([this](const auto& ctx) { return others.render(ctx); });
+    return two_frames([this](const auto& ctx) { return chart.render(ctx); }).canvas;
+  }
+
+  void expect_stored(const std::vector<double>& values) {
+    ::expect_stored(line->get_values(), values);
+    for (const Glib::RefPtr<Serie>& serie : fed_others) ::expect_stored(serie->get_values(), values);
+  }
+
+  Chart chart;
+  Chart others;
+  Glib::RefPtr<Serie> line = line_serie("line");
+  std::vector<Glib::RefPtr<Serie>> fed_others = {
+      Serie::create("area", LineArea::create(Values::create(64))),
+      Serie::create("bars", Bar::create(Values::create(64))),
+      Serie::create("smooth", smooth_with_region<SmoothLine>()),
+      Serie::create("smooth area", smooth_with_region<SmoothLineArea>()),
+  };
+};
+
+// Runs the default main context until `done` holds, or for at most `ms` milliseconds.
+bool iterate_until(const std::function<bool()>& done, unsigned ms = 5000) {
+  bool expired = false;
+  sigc::connection deadline = Glib::signal_timeout().connect([&expired] { return !(expired = true); }, ms);
+  while (!done() && !expired) Glib::MainContext::get_default()->iteration(true);
+  deadline.disconnect();
+  return done();
+}
+
+// A chart in a window on screen that has drawn once, counting its frames.
+class ShownChart {
+public:
+  ShownChart() : chart(*Gtk::make_managed<Chart>(layout())) {
+    window.set_default_size(400, 300);
+    window.add(chart);
+    chart.signal_draw().connect([this](const Cairo::RefPtr<Cairo::Context>&) { return ++draws, false; }, false);
+    window.show_all();
+    EXPECT_TRUE(iterate_until([this] { return draws > 0; }));
+  }
+
+  bool draws_again(int frames = 1) {
+    const int until = draws + frames;
+    return iterate_until([&] { return draws >= until; });
+  }
+
+  Gtk::Window window;
+  Chart& chart;
+  int draws = 0;
+};
+
+// A category chart on the usual layout with one line serie.
+class CategoryScene {
+public:
+  explicit CategoryScene(std::vector<Glib::ustring> names, int width = 400) : chart(config) {
+    config->set_width(width);
+    chart.set_categories(std::make_shared<std::vector<Glib::ustring>>(std::move(names)));
+    chart.add_serie(serie);
+  }
+
+  Frames frames() {
+    return two_frames([this](const auto& ctx) { return chart.render(ctx); }, config->get_width());
+  }
+
+  // Where the renderer places each stored value.
+  Glib::RefPtr<StaticPoints> points() const { return StaticPoints::create(serie->get_values(), config); }
+
+  std::shared_ptr<Config> config = layout();
+  StaticChart chart;
+  Glib::RefPtr<StaticSerie> serie = StaticSerie::create("visits", StaticLine::create(StaticValues::create()));
+};
+
+std::string lookup_message(const std::function<void()>& lookup) {
+  try {
+    lookup();
+  } catch (const ChartError& error) {
+    return error.what();
+  }
+  return "no error";
+}
+
+}  // namespace
+
+// --- values ---------------------------------------------------------------------------
+
+TEST(Robustness, NanValue) {
+  Scene scene;
+  scene.hold({50, 50, kNan, 50, 50});
+  const Canvas canvas = scene.frames();
+  scene.expect_stored({50, 50, kNan, 50, 50});
+  EXPECT_EQ(scene.chart.config->y_axis->get_bounds()->get_upper(), 50) << "the axis does not follow NaN";
+  EXPECT_TRUE(is_red(canvas.at(170, 140))) << "before the gap";
+  EXPECT_TRUE(is_blue(canvas.at(230, 140))) << "the gap";
+  EXPECT_TRUE(is_red(canvas.at(350, 140))) << "after the gap";
+}
+
+TEST(Robustness, InfiniteValues) {
+  for (const double bad : {kInf, -kInf}) {
+    SCOPED_TRACE(bad);
+    Scene scene;
+    scene.hold({50, 50, bad, 50, 50});
+    const Canvas canvas = scene.frames();
+    scene.expect_stored({50, 50, bad, 50, 50});
+    EXPECT_EQ(scene.chart.config->y_axis->get_bounds()->get_upper(), 50);
+    EXPECT_EQ(scene.chart.config->y_axis->get_bounds()->get_lower(), 50);
+    EXPECT_TRUE(is_red(canvas.at(170, 140)));
+    EXPECT_TRUE(is_blue(canvas.at(230, 140)));
+    EXPECT_TRUE(is_red(canvas.at(350, 140)));
+  }
+}
+
+TEST(Robustness, HugeValues) {
+  for (const double huge : {1e308, -1e308}) {
+    SCOPED_TRACE(huge);
+    Scene scene;
+    scene.chart.config->y_axis->fixed_max.reset();
+    scene.hold({50, huge, 50});
+    scene.frames();
+    scene.expect_stored({50, huge, 50});
+    const YAxis& axis = *scene.chart.config->y_axis;
+    EXPECT_EQ(huge > 0 ? axis.get_bounds()->get_upper() : axis.get_bounds()->get_lower(), huge);
+    EXPECT_TRUE(std::isfinite(axis.get_ratio()) && axis.get_ratio() > 0);
+    EXPECT_LE(axis.ticks.values.size(), YAxis::kMaxTicks);
+    // The axis scales to 1e308, which is drawn like any other value; -1e308 times the
+    // ratio of an axis up to 50 overflows, which makes it a gap.
+    const Glib::RefPtr<Points> points = Points::create(scene.line->get_values(), scene.chart.config);
+    const Point& point = points->get(1);
+    EXPECT_EQ(is_gap(point), huge < 0);
+    if (huge > 0) {
+      EXPECT_GE(point.y, 20);
+      EXPECT_LT(point.y, 140);
+    }
+  }
+}
+
+TEST(Robustness, DenormalValues) {
+  Scene scene;
+  scene.hold({50, 5e-324, -5e-324, FLT_MIN / 16, 50});
+  const Canvas canvas = scene.frames();
+  scene.expect_stored({50, 5e-324, -5e-324, FLT_MIN / 16, 50});
+  EXPECT_TRUE(is_red(canvas.at(290, 238))) << "drawn on the 0 line, the bottom edge";
+  const Glib::RefPtr<Points> points = Points::create(scene.line->get_values(), scene.chart.config);
+  for (std::size_t i : {1u, 2u, 3u}) EXPECT_EQ(points->get(i).y, 240) << i;
+
+  // Alone, a denormal cannot scale the axis: it keeps its ratio.
+  Chart alone(Config::create());
+  auto serie = line_serie("tiny");
+  alone.add_serie(serie);
+  hold(serie, {5e-324});
+  two_frames([&](const auto& ctx) { return alone.render(ctx); });
+  EXPECT_EQ(alone.config->y_axis->get_ratio(), 1);
+  expect_stored(serie->get_values(), {5e-324});
+}
+
+TEST(Robustness, BufferCapacityZeroOrNegative) {
+  for (const int capacity : {0, -1}) {
+    SCOPED_TRACE(capacity);
+    Glib::RefPtr<Values> values;
+    {
+      LogCapture log;
+      values = Values::create(capacity);
+      EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING), 1);
+      EXPECT_TRUE(log.contains(G_LOG_LEVEL_WARNING, "capacity " + std::to_string(capacity) + " is below 1"));
+    }
+    EXPECT_EQ(values->get_buffer_size(), 1);
+    Chart chart(layout());
+    auto serie = Serie::create("one", Line::create(values));
+    chart.add_serie(serie);
+    hold(serie, {1, 2, 3});
+    two_frames([&](const auto& ctx) { return chart.render(ctx); });
+    expect_stored(values, {3});
+    EXPECT_EQ(values->get_bounds()->get_lower(), 1);
+    EXPECT_EQ(values->get_bounds()->get_upper(), 3);
+  }
+}
+
+TEST(Robustness, TimestampsFarInTheFutureAndThePast) {
+  Scene scene;
+  scene.hold({50, 50});
+  const int64_t now = now_ms();
+  const int64_t far[] = {INT64_MAX, INT64_MIN, now + 1000000000000, now - 1000000000000};
+  for (const int64_t timestamp : far) {
+    scene.line->add_with_timestamp(40, timestamp);
+    for (const Glib::RefPtr<Serie>& serie : scene.fed_others) serie->add_with_timestamp(40, timestamp);
+  }
+  const Canvas canvas = scene.frames();
+  scene.expect_stored({50, 50, 40, 40, 40, 40});
+  const Glib::RefPtr<Values> values = scene.line->get_values();
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(values->get(2 + i).timestamp, static_cast<double>(far[i])) << i;
+
+  // Each value lies where its age puts it: far ones are clamped well outside the drawing
+  // area, the present ones keep their places and are drawn.
+  const Glib::RefPtr<Points> points = Points::create(values, scene.chart.config);
+  EXPECT_NEAR(points->get(0).x, 320, 1);
+  EXPECT_NEAR(points->get(1).x, 380, 1);
+  const double clamped[] = {Points::kMaxCoordinate, -Points::kMaxCoordinate, Points::kMaxCoordinate,
+                            -Points::kMaxCoordinate};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(points->get(2 + i).x, clamped[i]) << i;
+  EXPECT_TRUE(is_red(canvas.at(350, 140)));
+}
+
+// --- categories -----------------------------------------------------------------------
+
+TEST(Robustness, NoCategory) {
+  CategoryScene scene({});
+  scene.serie->add("mon", 30);
+  scene.serie->add("tue", 50);
+  EXPECT_TRUE(scene.frames().messages.empty()) << "no name drawn";
+  ASSERT_EQ(scene.serie->get_values()->size(), 2u);
+  const Glib::RefPtr<StaticPoints> points = scene.points();
+  for (const Point& point : *points.operator->()) EXPECT_EQ(point.x, 20) << "at the left edge";
+}
+
+TEST(Robustness, OneCategory) {
+  CategoryScene scene({"mon"});
+  scene.serie->add("mon", 30);
+  scene.serie->add("tue", 50);
+  EXPECT_EQ(scene.frames().messages.size(), 2u) << "the one name, drawn in each frame";
+  ASSERT_EQ(scene.serie->get_values()->size(), 2u);
+  const Glib::RefPtr<StaticPoints> points = scene.points();
+  for (const Point& point : *points.operator->()) EXPECT_EQ(point.x, 20) << "at the left edge";
+}
+
+TEST(Robustness, ThreeHundredCategories) {
+  std::vector<Glib::ustring> names;
+  for (int i = 0; i < 300; ++i) names.push_back("c" + std::to_string(i));
+  // A drawing area 960 pixels wide puts them 3 pixels apart; one of 160, 0 apart.
+  for (const auto& [width, spacing] : {std::pair<int, double>{1000, 3}, {200, 0}}) {
+    SCOPED_TRACE(width);
+    CategoryScene scene(names, width);
+    for (int i = 299; i >= 0; --i) scene.serie->add(names[static_cast<std::size_t>(i)], i % 50);
+    EXPECT_EQ(scene.frames().messages.size(), 600u) << "every name, in each frame";
+    const Glib::RefPtr<StaticPoints> points = scene.points();
+    ASSERT_EQ(points->size(), 300u);
+    for (std::size_t k = 0; k < 300; ++k) EXPECT_EQ(points->get(k).x, 20 + spacing * (299 - k)) << k;
+  }
+}
+
+// --- names ----------------------------------------------------------------------------
+
+TEST(Robustness, EmptyNames) {
+  Scene scene;
+  scene.line->set_name("");
+  auto cpu = line_serie("cpu", rgba(0, 1, 0, 1));
+  scene.chart.add_serie(cpu);
+  scene.hold({50, 50});
+  const Canvas canvas = scene.frames();
+  EXPECT_EQ(scene.chart.series->get_by_name(""), scene.line);
+  const BoundingBox legend = scene.chart.get_legend()->get_bounding_box();
+  EXPECT_TRUE(is_red(canvas.at(20 + 7, static_cast<int>(legend.y) + 5))) << "the square of the empty name";
+  const Canvas::Pixel next = canvas.at(20 + 35 + 7, static_cast<int>(legend.y) + 5);
+  EXPECT_EQ(next.green, 255) << "the next entry follows at the gap after no text";
+  scene.expect_stored({50, 50});
+
+  CategoryScene categories({"a", ""});
+  categories.serie->add("", 30);
+  categories.frames();
+  EXPECT_EQ(categories.points()->get(0).x, 380) << "at the category of that name";
+}
+
+TEST(Robustness, NamesWithPercentSigns) {
+  Scene scene;
+  scene.line->set_name("%s%n%d");
+  scene.hold({50, 50});
+  const Canvas canvas = scene.frames();
+  EXPECT_TRUE(is_red(canvas.at(350, 140)));
+  EXPECT_EQ(scene.chart.series->get_by_name("%s%n%d"), scene.line);
+  EXPECT_EQ(lookup_message([&] { scene.chart.series->get_by_name("%s%n%x"); }), "Serie with name %s%n%x not found");
+
+  CategoryScene categories({"%s", "%n%d"});
+  categories.serie->add("%n%d", 30);
+  const std::vector<std::string> messages = categories.frames().messages;
+  ASSERT_EQ(messages.size(), 4u);
+  EXPECT_NE(messages[1].find("Display %n%d at "), std::string::npos) << "the name is data, not a format";
+  EXPECT_EQ(categories.points()->get(0).x, 380);
+}
+
+TEST(Robustness, NamesNotValidUtf8) {
+  const Glib::ustring invalid = std::string("a\xff\xfe", 3);
+  Scene scene;
+  scene.line->set_name(invalid);
+  scene.hold({50, 50});
+  const Canvas canvas = scene.frames();
+  EXPECT_TRUE(is_red(canvas.at(350, 140))) << "the legend no longer ends the frame before the series";
+  EXPECT_EQ(scene.chart.series->get_by_name(invalid), scene.line) << "found by its bytes";
+  scene.expect_stored({50, 50});
+
+  CategoryScene categories({"x", invalid});
+  categories.serie->add(invalid, 30);
+  categories.frames();
+  EXPECT_EQ(categories.points()->get(0).x, 380);
+}
+
+// --- PNG export -----------------------------------------------------------------------
+
+TEST(Robustness, ToPngToAnUnwritablePath) {
+  TemporaryDirectory directory;
+  const std::string file = Ondrel::Testing::child_path(directory.path(), "file");
+  Glib::file_set_contents(file, "not a directory");
+  ShownChart shown;
+  auto serie = line_serie("kept");
+  shown.chart.add_serie(serie);
+  hold(serie, {50, 50});
+  const struct {
+    std::string path;
+    Glib::FileError::Code code;
+  } cases[] = {
+      {Ondrel::Testing::child_path(file, "chart.png"), Glib::FileError::NOT_DIRECTORY},
+      {"/dev/full", Glib::FileError::NO_SPACE_LEFT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      shown.chart.to_png(c.path);
+      ADD_FAILURE() << "no error";
+    } catch (const Glib::FileError& error) {
+      EXPECT_EQ(error.code(), c.code);
+    }
+  }
+  EXPECT_EQ(Glib::file_get_contents(file), "not a directory");
+  EXPECT_TRUE(shown.draws_again());
+  expect_stored(serie->get_values(), {50, 50});
+}
+
+TEST(Robustness, ToPngToADirectory) {
+  TemporaryDirectory directory;
+  ShownChart shown;
+  auto serie = line_serie("kept");
+  shown.chart.add_serie(serie);
+  hold(serie, {50, 50});
+  try {
+    shown.chart.to_png(directory.path());
+    ADD_FAILURE() << "no error";
+  } catch (const Glib::FileError& error) {
+    EXPECT_EQ(error.code(), Glib::FileError::IS_DIRECTORY);
+  }
+  EXPECT_TRUE(Glib::file_test(directory.path(), Glib::FILE_TEST_IS_DIR));
+  EXPECT_EQ(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()) << "nothing written into it";
+  EXPECT_TRUE(shown.draws_again());
+  expect_stored(serie->get_values(), {50, 50});
+}
+
+// --- the refresh timer and lifetimes ---------------------------------------------------
+
+TEST(Robustness, RefreshEveryZero) {
+  ShownChart shown;
+  auto serie = line_serie("kept");
+  shown.chart.add_serie(serie);
+  hold(serie, {50, 50});
+  shown.chart.refresh_every(0);
+  EXPECT_TRUE(shown.draws_again(10)) << "a frame on every tick of the frame clock";
+  expect_stored(serie->get_values(), {50, 50});
+}
+
+TEST(Robustness, RefreshEveryNegative) {
+  ShownChart shown;
+  auto serie = line_serie("kept");
+  shown.chart.add_serie(serie);
+  hold(serie, {50, 50});
+  shown.chart.refresh_every(20);
+  {
+    LogCapture log;
+    shown.chart.refresh_every(-1);
+    shown.chart.refresh_every(INT32_MIN);
+    EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 2);
+  }
+  EXPECT_TRUE(shown.draws_again(3)) << "the 20 ms timer keeps running";
+  expect_stored(serie->get_values(), {50, 50});
+}
+
+TEST(Robustness, ChartDestroyedWhileItsTimerRuns) {
+  auto serie = line_serie("survivor");
+  hold(serie, {50, 50});
+  for (const int ms : {1, 0}) {
+    SCOPED_TRACE(ms);
+    auto* window = new Gtk::Window();
+    auto* chart = Gtk::make_managed<Chart>(layout());
+    chart->add_serie(serie);
+    chart->refresh_every(ms);
+    int draws = 0;
+    chart->signal_draw().connect([&draws](const Cairo::RefPtr<Cairo::Context>&) { return ++draws, false; }, false);
+    window->add(*chart);
+    window->show_all();
+    ASSERT_TRUE(iterate_until([&] { return draws >= 3; }));
+    delete window;  // the chart goes with it, its timer still installed
+    // A timer or frame callback left behind would now call into the freed chart.
+    iterate_until([] { return false; }, 100);
+  }
+  EXPECT_EQ(G_OBJECT(serie->gobj())->ref_count, 1u) << "no chart part holds the serie any more";
+  expect_stored(serie->get_values(), {50, 50});
+  Chart next(layout());
+  next.add_serie(serie);
+  const Canvas canvas = two_frames([&](const auto& ctx) { return next.render(ctx); }).canvas;
+  EXPECT_TRUE(is_red(canvas.at(350, 140))) << "the serie draws in another chart";
+}
