@@ -428,6 +428,19 @@ TEST(Robustness, NamesNotValidUtf8) {
   EXPECT_EQ(categories.points()->get(0).x, 380);
 }
 
+TEST(Robustness, UnitAndFontFaceNotValidUtf8) {
+  const Glib::ustring invalid = std::string("\xff%s", 3);
+  Scene scene;
+  scene.chart.config->y_axis->set_unit(invalid);
+  scene.chart.config->y_axis->labels->get_font()->set_face(invalid);
+  scene.chart.config->x_axis->labels->get_font()->set_face(invalid);
+  scene.hold({50, 50});
+  const Canvas canvas = scene.frames();
+  EXPECT_TRUE(is_red(canvas.at(350, 140))) << "the labels no longer end the frame before the series";
+  EXPECT_EQ(scene.chart.config->y_axis->get_unit(), invalid) << "kept as given";
+  scene.expect_stored({50, 50});
+}
+
 // --- PNG export -----------------------------------------------------------------------
 
 TEST(Robustness, ToPngToAnUnwritablePath) {

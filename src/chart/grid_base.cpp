@@ -7,6 +7,7 @@
 #include "core/saturating.hpp"
 #include "layout/config.hpp"
 #include "style/rgba.hpp"
+#include "style/displayable_text.hpp"
 
 namespace Ondrel::detail {
 
@@ -106,11 +107,13 @@ void GridBase::render_hgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
     }
     if (labels) {
       y_axis.labels->get_font()->configure(ctx);
-      const Glib::ustring text = format_for_y_axis(y_axis.get_unit(), value);
+      const Glib::ustring label = format_for_y_axis(y_axis.get_unit(), value);
+      std::string repaired;
+      const std::string& text = displayable_text(label, repaired);
       Cairo::TextExtents extents{};
-      ctx->get_text_extents(text.raw(), extents);
+      ctx->get_text_extents(text, extents);
       ctx->move_to(b.x.min - extents.width - 5, y + extents.height / 2 + 0.5);
-      ctx->show_text(text.raw());
+      ctx->show_text(text);
       ctx->stroke();
     }
   }

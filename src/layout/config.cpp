@@ -1,6 +1,7 @@
 #include "layout/config.hpp"
 
 #include "core/saturating.hpp"
+#include "style/displayable_text.hpp"
 
 namespace Ondrel {
 
@@ -9,7 +10,8 @@ namespace {
 Cairo::TextExtents measure(const Cairo::RefPtr<Cairo::Context>& ctx, const Font& font, const Glib::ustring& text) {
   font.configure(ctx);
   Cairo::TextExtents extents{};
-  ctx->get_text_extents(text, extents);
+  std::string repaired;
+  ctx->get_text_extents(detail::displayable_text(text, repaired), extents);
   return extents;
 }
 
