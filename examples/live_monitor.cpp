@@ -1,12 +1,16 @@
-// Live system monitor: one line per CPU core from /proc/stat and the memory in use from
-// /proc/meminfo, sampled every second. Where /proc cannot be read it plots generated
-// signals instead. "Save PNG" writes what the chart shows into the current directory.
+// Live system monitor: one line per CPU core from /proc/stat, their average as a smoothed
+// line recoloured while it runs in the busy band, the busiest core as bars, the memory in
+// use from /proc/meminfo as a filled smoothed area recoloured while memory runs short, and
+// reference lines at the busy threshold and at the lowest and highest average seen,
+// sampled every second. Where /proc cannot be read it plots generated signals instead.
+// "Save PNG" writes what the chart shows into the current directory.
 
 #include <glibmm/datetime.h>
 #include <glibmm/main.h>
 #include <gtkmm.h>
 #include <ondrel.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -19,6 +23,8 @@ namespace {
 
 constexpr int kBufferSize = 300;
 constexpr unsigned kSampleMs = 1000;
+constexpr double kBusy = 75;          // percent: the band and threshold of a busy processor
+constexpr double kMemoryPressure = 60;  // percent: the band of a memory running short
 
 // Percent of time each core was busy between two reads of /proc/stat.
 class CpuSampler {
@@ -87,11 +93,35 @@ Gdk::RGBA color_for(std::size_t index) {
   return Gdk::RGBA(palette[index % (sizeof palette / sizeof *palette)]);
 }
 
-Glib::RefPtr<Ondrel::Serie> line_serie(const Glib::ustring& name, const Gdk::RGBA& color, double width) {
-  auto serie = Ondrel::Serie::create(name, Ondrel::Line::create(Ondrel::Values::create(kBufferSize)));
+Glib::RefPtr<Ondrel::Serie> styled_serie(const Glib::ustring& name, const Glib::RefPtr<Ondrel::SerieRenderer>& renderer,
+                                         const Gdk::RGBA& color, double width) {
+  auto serie = Ondrel::Serie::create(name, renderer);
   serie->set_main_color(color);
   serie->get_line()->set_width(width);
   return serie;
+}
+
+Glib::RefPtr<Ondrel::Values> buffer() { return Ondrel::Values::create(kBufferSize); }
+
+Glib::RefPtr<Ondrel::Serie> line_serie(const Glib::ustring& name, const Gdk::RGBA& color, double width) {
+  return styled_serie(name, Ondrel::Line::create(buffer()), color, width);
+}
+
+// A smoothed line drawn in the alarm colour while it runs above the busy threshold.
+Glib::RefPtr<Ondrel::Serie> average_serie(const Glib::ustring& name) {
+  auto renderer = Ondrel::SmoothLine::create(buffer());
+  renderer->set_region(Ondrel::Region::between(kBusy, 100)->with_line_color(Gdk::RGBA("#ff3b30")));
+  return styled_serie(name, renderer, Gdk::RGBA("#ffffff"), 2.5);
+}
+
+// A filled smoothed area whose curve and fill turn amber while memory runs short.
+Glib::RefPtr<Ondrel::Serie> memory_serie(const Glib::ustring& name) {
+  auto renderer = Ondrel::SmoothLineArea::create(buffer());
+  renderer->set_area_alpha(0.25);
+  Gdk::RGBA amber("#ffb020");
+  amber.set_alpha(0.2);
+  renderer->set_region(Ondrel::Region::between(kMemoryPressure, 100)->with_line_color(Gdk::RGBA("#ffb020"))->with_area_color(amber));
+  return styled_serie(name, renderer, Gdk::RGBA("#39c5cf"), 1.5);
 }
 
 class LiveMonitor : public Gtk::Window {
@@ -101,14 +131,24 @@ public:
     set_title(real ? "Ondrel live monitor" : "Ondrel live monitor (generated signals)");
     set_default_size(960, 540);
 
+    busiest_ = styled_serie(real ? "busiest core" : "largest signal", Ondrel::Bar::create(buffer()),
+                            Gdk::RGBA("rgba(176,126,232,0.3)"), 1.0);
+    chart_.add_serie(busiest_);
     const std::size_t lines = real ? cpu_.cores() : 4;
     for (std::size_t i = 0; i < lines; ++i) {
       const Glib::ustring name = (real ? "cpu " : "signal ") + std::to_string(i);
       cores_.push_back(line_serie(name, color_for(i), 1.0));
       chart_.add_serie(cores_.back());
     }
-    memory_ = line_serie(real ? "memory" : "slow signal", Gdk::RGBA("#ffffff"), 2.0);
+    memory_ = memory_serie(real ? "memory" : "slow signal");
     chart_.add_serie(memory_);
+    average_ = average_serie(real ? "cpu average" : "signal average");
+    chart_.add_serie(average_);
+    chart_.add_serie(styled_serie("busy", Ondrel::ThresholdLine::create(kBusy), Gdk::RGBA("#ff3b30"), 1.0));
+    chart_.add_serie(styled_serie("lowest average", Ondrel::MinBoundLine::from_serie(average_),
+                                  Gdk::RGBA("#5cc877"), 1.0));
+    chart_.add_serie(styled_serie("highest average", Ondrel::MaxBoundLine::from_serie(average_),
+                                  Gdk::RGBA("#e8d44d"), 1.0));
 
     save_.signal_clicked().connect(sigc::mem_fun(*this, &LiveMonitor::save_png));
     status_.set_xalign(0);
@@ -146,17 +186,23 @@ private:
 
   void add_samples() {
     ++tick_;
+    std::vector<double> busy;
     if (cpu_.available()) {
-      const std::vector<double> busy = cpu_.sample();
-      for (std::size_t i = 0; i < busy.size() && i < cores_.size(); ++i) chart_.add_value(cores_[i], busy[i]);
+      busy = cpu_.sample();
       chart_.add_value(memory_, memory_in_use());
     } else {
       for (std::size_t i = 0; i < cores_.size(); ++i) {
         const double phase = tick_ / (6.0 + 3.0 * i) + i;
-        chart_.add_value(cores_[i], 50 + 40 * std::sin(phase) * std::cos(phase / 3));
+        busy.push_back(std::clamp(55 + 25 * std::sin(tick_ / 20.0) + 20 * std::sin(phase) * std::cos(phase / 3), 0.0, 100.0));
       }
-      chart_.add_value(memory_, 50 + 25 * std::sin(tick_ / 40.0));
+      chart_.add_value(memory_, 55 + 30 * std::sin(tick_ / 40.0));
     }
+    if (busy.empty()) return;
+    for (std::size_t i = 0; i < busy.size() && i < cores_.size(); ++i) chart_.add_value(cores_[i], busy[i]);
+    double sum = 0;
+    for (const double value : busy) sum += value;
+    chart_.add_value(average_, sum / static_cast<double>(busy.size()));
+    chart_.add_value(busiest_, *std::max_element(busy.begin(), busy.end()));
   }
 
   void save_png() {
@@ -173,6 +219,8 @@ private:
   Ondrel::Chart chart_;
   std::vector<Glib::RefPtr<Ondrel::Serie>> cores_;
   Glib::RefPtr<Ondrel::Serie> memory_;
+  Glib::RefPtr<Ondrel::Serie> average_;
+  Glib::RefPtr<Ondrel::Serie> busiest_;
   Gtk::Box layout_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box bar_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Button save_;

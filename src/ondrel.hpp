@@ -26,6 +26,8 @@
 #include "renderers/line.hpp"
 #include "renderers/area.hpp"
 #include "renderers/line_area.hpp"
+#include "renderers/smooth_line.hpp"
+#include "renderers/smooth_line_area.hpp"
 #include "renderers/bar.hpp"
 #include "renderers/threshold_line.hpp"
 #include "renderers/min_bound_line.hpp"
