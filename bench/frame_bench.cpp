@@ -48,7 +48,7 @@ void frame_baseline(benchmark::State& state, Kind kind, std::size_t size) {
 double min_time(std::size_t size) { return size >= 1'000'000 ? 0.1 : 0.3; }
 
 int register_frames() {
-  constexpr Kind kinds[] = {Kind::LINE, Kind::LINE_AREA, Kind::BAR};
+  constexpr Kind kinds[] = {Kind::LINE, Kind::LINE_AREA, Kind::SMOOTH_LINE, Kind::SMOOTH_LINE_AREA, Kind::BAR};
   constexpr std::size_t sizes[] = {1'000, 10'000, 100'000, 1'000'000};
   for (const Kind kind : kinds) {
     const std::string name = Bench::kind_name(kind);

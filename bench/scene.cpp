@@ -25,10 +25,23 @@ Glib::RefPtr<Ondrel::SerieRenderer> make_renderer(Kind kind, const Glib::RefPtr<
       return Ondrel::Line::create(values);
     case Kind::LINE_AREA:
       return Ondrel::LineArea::create(values);
+    case Kind::SMOOTH_LINE:
+      return Ondrel::SmoothLine::create(values);
+    case Kind::SMOOTH_LINE_AREA:
+      return Ondrel::SmoothLineArea::create(values);
     case Kind::BAR:
       return Ondrel::Bar::create(values);
   }
   return {};
+}
+
+// The band of a serie's smoothed area: the upper part of its wave, which the curve enters
+// and leaves six times across the drawing area.
+std::shared_ptr<Ondrel::Region> make_band(int serie) {
+  const double centre = 20 + 15 * serie;
+  return Ondrel::Region::between(centre + 4, centre + 12)
+      ->with_line_color(Ondrel::rgba(1, 0.2, 0.2, 1))
+      ->with_area_color(Ondrel::rgba(1, 0.2, 0.2, 0.3));
 }
 
 // A slow wave with a faster ripple, as a smoothed sensor gives: three periods across the
@@ -51,6 +64,10 @@ std::string kind_name(Kind kind) {
       return "Line";
     case Kind::LINE_AREA:
       return "LineArea";
+    case Kind::SMOOTH_LINE:
+      return "SmoothLine";
+    case Kind::SMOOTH_LINE_AREA:
+      return "SmoothLineArea";
     case Kind::BAR:
       return "Bar";
   }
@@ -69,14 +86,18 @@ Scene::Scene(Kind kind, std::size_t values_per_serie, double visible_share)
     const Glib::RefPtr<Ondrel::Values> values = Ondrel::Values::create(static_cast<int>(size_));
     const Glib::RefPtr<Ondrel::Serie> serie = Ondrel::Serie::create("serie " + std::to_string(s), make_renderer(kind, values));
     serie->set_main_color(serie_color(s));
+    if (kind == Kind::SMOOTH_LINE_AREA) {
+      Glib::RefPtr<Ondrel::SmoothLine>::cast_dynamic(serie->get_renderer())->set_region(make_band(s));
+    }
     chart_->add_serie(serie);
     series_.push_back(serie);
     samples_.push_back(make_samples(s, size_, visible));
     for (const double sample : samples_.back()) config_->y_axis->update_bounds(sample);
   }
-  chart_->render(ctx_);  // lays out the padding for the value labels
-  stamp();
+  // The first frame measures the labels and the legend, which the second one makes room for.
   chart_->render(ctx_);
+  chart_->render(ctx_);
+  stamp();
 }
 
 void Scene::stamp() {
@@ -106,6 +127,18 @@ void Scene::project() {
     shape.line_width = serie->get_line()->get_width();
     if (kind_ == Kind::LINE_AREA) {
       shape.area_alpha = Glib::RefPtr<Ondrel::LineArea>::cast_dynamic(serie->get_renderer())->get_area_alpha();
+    }
+    if (kind_ == Kind::SMOOTH_LINE_AREA) {
+      // The passages are what the renderer finds for these very points.
+      const auto renderer = Glib::RefPtr<Ondrel::SmoothLineArea>::cast_dynamic(serie->get_renderer());
+      shape.area_alpha = renderer->get_area_alpha();
+      shape.band_line_color = renderer->get_region()->get_line_color();
+      shape.band_area_color = renderer->get_region()->get_area_color();
+      const auto scratch = Cairo::Context::create(Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 1, 1));
+      renderer->draw_smooth_line(points, scratch, config_);
+      for (const Glib::RefPtr<Ondrel::Intersection>& passage : *renderer->intersections.operator->()) {
+        shape.passages.emplace_back(passage->get_start_x(), passage->get_end_x() - passage->get_start_x());
+      }
     }
     shapes_.push_back(std::move(shape));
   }
@@ -142,6 +175,13 @@ void Scene::render_baseline() {
         draw_bare_area(cr, shape);
         cairo_fill(cr);
         break;
+      case Kind::SMOOTH_LINE:
+        draw_bare_curve(cr, shape);
+        cairo_stroke(cr);
+        break;
+      case Kind::SMOOTH_LINE_AREA:
+        draw_bare_banded_area(cr, shape);
+        break;
       case Kind::BAR:
         draw_bare_bars(cr, shape);
         cairo_fill(cr);
@@ -171,6 +211,49 @@ void Scene::draw_bare_bars(cairo_t* cr, const Shape& shape) const {
   for (std::size_t i = 0; i + 1 < p.size(); ++i) {
     cairo_rectangle(cr, p[i + 1].x, p[i + 1].y, (p[i].x - p[i + 1].x) / 1.2, bottom - p[i + 1].y);
   }
+}
+
+void Scene::draw_bare_curve(cairo_t* cr, const Shape& shape) const {
+  const std::vector<Ondrel::Point>& p = shape.points;
+  cairo_move_to(cr, p[0].x, p[0].y);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const Ondrel::Point& target = p[i + 1 < p.size() ? i + 1 : i];
+    const double d = (target.x - p[i].x) / 2;
+    cairo_curve_to(cr, p[i].x + d, p[i].y, target.x - d, target.y, target.x, target.y);
+  }
+}
+
+// The curve and its fill recoloured inside the band in a group, the band's area colour
+// under the curve, then the group over it.
+void Scene::draw_bare_banded_area(cairo_t* cr, const Shape& shape) const {
+  cairo_push_group(cr);
+  draw_bare_curve(cr, shape);
+  cairo_path_t* curve = cairo_copy_path(cr);
+  cairo_stroke_preserve(cr);
+  draw_bare_area(cr, shape);
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+  add_bare_passages(cr, shape);
+  cairo_set_source_rgba(cr, shape.band_line_color.get_red(), shape.band_line_color.get_green(),
+                        shape.band_line_color.get_blue(), shape.band_line_color.get_alpha());
+  cairo_fill(cr);
+  cairo_pop_group_to_source(cr);
+  cairo_save(cr);
+  cairo_append_path(cr, curve);
+  draw_bare_area(cr, shape);
+  cairo_clip(cr);
+  cairo_set_source_rgba(cr, shape.band_area_color.get_red(), shape.band_area_color.get_green(),
+                        shape.band_area_color.get_blue(), shape.band_area_color.get_alpha());
+  add_bare_passages(cr, shape);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  cairo_paint(cr);
+  cairo_path_destroy(curve);
+}
+
+void Scene::add_bare_passages(cairo_t* cr, const Shape& shape) const {
+  const Ondrel::Boundaries area = config_->boundaries();
+  for (const auto& [x, width] : shape.passages) cairo_rectangle(cr, x, area.y.min, width, area.height);
 }
 
 std::size_t Scene::drawn_points() const { return kSeries * size_; }

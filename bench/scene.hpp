@@ -10,13 +10,14 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <ondrel.hpp>
 
 namespace Bench {
 
-enum class Kind { LINE, LINE_AREA, BAR };
+enum class Kind { LINE, LINE_AREA, SMOOTH_LINE, SMOOTH_LINE_AREA, BAR };
 
 /// The name a kind carries in the benchmark names ("Line", "LineArea", ...).
 std::string kind_name(Kind kind);
@@ -28,6 +29,10 @@ struct Shape {
   Gdk::RGBA color;
   double line_width = 1;
   double area_alpha = 0;
+  /// The x-ranges in which the smoothed curve runs inside its band, with the band's colours.
+  std::vector<std::pair<double, double>> passages;
+  Gdk::RGBA band_line_color;
+  Gdk::RGBA band_area_color;
 };
 
 class Scene {
@@ -56,6 +61,9 @@ private:
   void draw_bare_line(cairo_t* cr, const Shape& shape) const;
   void draw_bare_area(cairo_t* cr, const Shape& shape) const;
   void draw_bare_bars(cairo_t* cr, const Shape& shape) const;
+  void draw_bare_curve(cairo_t* cr, const Shape& shape) const;
+  void draw_bare_banded_area(cairo_t* cr, const Shape& shape) const;
+  void add_bare_passages(cairo_t* cr, const Shape& shape) const;
 
   Kind kind_;
   std::size_t size_;
