@@ -61,6 +61,7 @@ private:
   void store(double value, double timestamp);
 
   Glib::RefPtr<SerieRenderer> renderer_;
+  Values* const values_;  // the renderer's buffer (or null), which it keeps for its whole life
   Glib::Property<Glib::ustring> name_;
   Glib::Property<Gdk::RGBA> main_color_;
   Glib::Property<Glib::RefPtr<Path>> line_;
