@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "chart/series.hpp"
+
 namespace Ondrel {
 
 Glib::RefPtr<Serie> Serie::create(const Glib::ustring& name, const Glib::RefPtr<SerieRenderer>& renderer) {
@@ -25,6 +27,7 @@ void Serie::add_with_timestamp(double value, int64_t timestamp) { store(value, s
 void Serie::store(double value, double timestamp) {
   g_return_if_fail(values_ != nullptr);
   values_->add({timestamp, value});
+  for (Series* series : followers_) series->widen_axis(value);
   value_added_.emit(value);
 }
 
