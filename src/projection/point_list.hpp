@@ -64,12 +64,16 @@ template <typename Projection>
 void PointList::fill(std::size_t count, Projection project) {
   double lowest = HUGE_VAL;
   double highest = -HUGE_VAL;
-  points_.reserve(points_.size() + count);
+  const std::size_t start = points_.size();
+  // Assigned in place: push_back's reallocation path would take the new point's address
+  // and keep it in memory, where copying it out costs a stalled load per point.
+  points_.resize(start + count);
+  Point* const out = points_.data() + start;
   for (std::size_t i = 0; i < count; ++i) {
-    const Point point = project(i);
-    if (point.y < lowest) lowest = point.y;
-    if (point.y > highest) highest = point.y;
-    points_.push_back(point);
+    out[i] = project(i);
+    const double y = out[i].y;
+    if (y < lowest) lowest = y;
+    if (y > highest) highest = y;
   }
   finish_fill(lowest, highest);
 }
