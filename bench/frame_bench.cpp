@@ -44,8 +44,20 @@ void frame_baseline(benchmark::State& state, Kind kind, std::size_t size) {
   state.counters["points"] = static_cast<double>(scene.drawn_points());
 }
 
-// A frame of a million values per serie takes the better part of a second.
+// A frame of a million values per serie takes seconds: one iteration is enough.
 double min_time(std::size_t size) { return size >= 1'000'000 ? 0.1 : 0.3; }
+
+// Cairo's own fill of N bars standing on the bottom edge grows faster than N (every bar
+// is active on the bottom rows): 100,000 bars per serie take most of a minute, a million
+// would take most of an hour. Those sizes get fewer repetitions, or none.
+bool measured(Kind kind, std::size_t size) { return kind != Kind::BAR || size <= 100'000; }
+int repetitions(Kind kind, std::size_t size) { return kind == Kind::BAR && size >= 100'000 ? 3 : 0; }
+
+benchmark::internal::Benchmark* configure(benchmark::internal::Benchmark* case_, Kind kind, std::size_t size) {
+  case_->Unit(benchmark::kMillisecond)->MinTime(min_time(size))->UseRealTime();
+  if (repetitions(kind, size) > 0) case_->Repetitions(repetitions(kind, size));
+  return case_;
+}
 
 int register_frames() {
   constexpr Kind kinds[] = {Kind::LINE, Kind::LINE_AREA, Kind::SMOOTH_LINE, Kind::SMOOTH_LINE_AREA, Kind::BAR};
@@ -53,20 +65,15 @@ int register_frames() {
   for (const Kind kind : kinds) {
     const std::string name = Bench::kind_name(kind);
     for (const std::size_t size : sizes) {
+      if (!measured(kind, size)) continue;
       const std::string suffix = "/" + name + "/" + std::to_string(size);
-      benchmark::RegisterBenchmark(("Frame" + suffix).c_str(), frame, kind, size, 1.0)
-          ->Unit(benchmark::kMillisecond)
-          ->MinTime(min_time(size))
-          ->UseRealTime();
-      benchmark::RegisterBenchmark(("Frame_Baseline" + suffix).c_str(), frame_baseline, kind, size)
-          ->Unit(benchmark::kMillisecond)
-          ->MinTime(min_time(size))
-          ->UseRealTime();
+      configure(benchmark::RegisterBenchmark(("Frame" + suffix).c_str(), frame, kind, size, 1.0), kind, size);
+      configure(benchmark::RegisterBenchmark(("Frame_Baseline" + suffix).c_str(), frame_baseline, kind, size), kind,
+                size);
     }
-    benchmark::RegisterBenchmark(("Frame_Scrolled/" + name + "/100000").c_str(), frame, kind, 100'000, 0.1)
-        ->Unit(benchmark::kMillisecond)
-        ->MinTime(min_time(100'000))
-        ->UseRealTime();
+    // The full frame of 100,000 values per serie is the plain case it is compared with.
+    configure(benchmark::RegisterBenchmark(("Frame_Scrolled/" + name + "/100000").c_str(), frame, kind, 100'000, 0.1),
+              kind, 10'000);
   }
   return 0;
 }

@@ -41,7 +41,9 @@ public:
       if (run.error_occurred) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Aggregate && !median) continue;
-      const std::string name = run.run_name.str();
+      // The name without the run's settings ("/min_time:0.300", "/real_time", ...).
+      const std::string& args = run.run_name.args;
+      const std::string name = run.run_name.function_name + (args.empty() ? "" : "/" + args);
       if (!median && medians_seen_) continue;
       medians_seen_ = medians_seen_ || median;
       Measure measure;
