@@ -43,8 +43,9 @@ public:
 protected:
   PointList();
 
-  /// Appends points made by `project(i)` for i in [0, count) and writes the bounds once:
-  /// the same final state as adding them one by one, without a notification per point.
+  /// Appends points made by `project(i)` for i = 0, 1, ..., count - 1, in that order, and
+  /// writes the bounds once: the same final state as adding them one by one, without a
+  /// notification per point.
   template <typename Projection>
   void fill(std::size_t count, Projection project);
 
@@ -64,16 +65,14 @@ template <typename Projection>
 void PointList::fill(std::size_t count, Projection project) {
   double lowest = HUGE_VAL;
   double highest = -HUGE_VAL;
-  const std::size_t start = points_.size();
-  // Assigned in place: push_back's reallocation path would take the new point's address
-  // and keep it in memory, where copying it out costs a stalled load per point.
-  points_.resize(start + count);
-  Point* const out = points_.data() + start;
+  points_.reserve(points_.size() + count);
   for (std::size_t i = 0; i < count; ++i) {
-    out[i] = project(i);
-    const double y = out[i].y;
-    if (y < lowest) lowest = y;
-    if (y > highest) highest = y;
+    // Assigned in place: push_back(point) would hand the point's address to its
+    // reallocation path and keep it in memory, where copying it out costs a stalled load.
+    Point& point = points_.emplace_back();
+    point = project(i);
+    if (point.y < lowest) lowest = point.y;
+    if (point.y > highest) highest = point.y;
   }
   finish_fill(lowest, highest);
 }

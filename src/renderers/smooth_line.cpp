@@ -1,5 +1,7 @@
 #include "renderers/smooth_line.hpp"
 
+#include <optional>
+
 #include "layout/config.hpp"
 #include "regions/bezier_intersector.hpp"
 #include "renderers/path_pens.hpp"
@@ -44,7 +46,9 @@ void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Co
   configure_line(ctx);
   Pen pen(ctx->cobj());  // after the style, which tells how far the stroke reaches
 
-  const std::shared_ptr<Region> region = get_region();
+  // One intersector follows every segment: it keeps nothing from one to the next.
+  std::optional<BezierIntersector> intersector;
+  if (const std::shared_ptr<Region> region = get_region()) intersector.emplace(region, config);
   bool in_run = true;
   for (; pos < n; ++pos) {
     const Point& previous = p[pos];
@@ -62,7 +66,7 @@ void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Co
     const Point& target = pos + 1 < n && !is_gap(p[pos + 1]) ? p[pos + 1] : previous;
     const BezierCurve curve = build_bezier_curve_from_points(previous, target);
     pen.curve_to(curve.c1.x, curve.c1.y, curve.c2.x, curve.c2.y, curve.c3.x, curve.c3.y);
-    if (region) generate_intersections(region, previous, target, config, curve);
+    if (intersector) intersector->intersect(intersections, previous, target, curve);
   }
   pen.finish();
 }
@@ -99,13 +103,6 @@ std::unique_ptr<Cairo::Path> SmoothLine::draw_smooth_line(const Glib::RefPtr<Poi
 void SmoothLine::build_visible_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                                      const std::shared_ptr<Config>& config) {
   build_curve<detail::VisiblePen>(points, ctx, config);
-}
-
-void SmoothLine::generate_intersections(const std::shared_ptr<Region>& region, const Point& previous,
-                                        const Point& target, const std::shared_ptr<Config>& config,
-                                        const BezierCurve& curve) {
-  BezierIntersector intersector(region, config);
-  intersector.intersect(intersections, previous, target, curve);
 }
 
 void SmoothLine::update_bounding_box(const Points& points) { bounding_box = detail::points_box(points); }

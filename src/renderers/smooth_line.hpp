@@ -74,8 +74,6 @@ private:
   template <typename Pen>
   void build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                    const std::shared_ptr<Config>& config);
-  void generate_intersections(const std::shared_ptr<Region>& region, const Point& previous, const Point& target,
-                              const std::shared_ptr<Config>& config, const BezierCurve& curve);
   void update_bounding_box(const Points& points);
 
   Glib::Property<std::shared_ptr<Region>> region_;
