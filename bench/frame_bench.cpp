@@ -70,10 +70,12 @@ int register_frames() {
       configure(benchmark::RegisterBenchmark(("Frame" + suffix).c_str(), frame, kind, size, 1.0), kind, size);
       configure(benchmark::RegisterBenchmark(("Frame_Baseline" + suffix).c_str(), frame_baseline, kind, size), kind,
                 size);
+      // Compared with the full frame of the same size, so measured right after it: the
+      // speed of these machines drifts over minutes.
+      if (size != 100'000) continue;
+      configure(benchmark::RegisterBenchmark(("Frame_Scrolled" + suffix).c_str(), frame, kind, size, 0.1), kind,
+                10'000);
     }
-    // The full frame of 100,000 values per serie is the plain case it is compared with.
-    configure(benchmark::RegisterBenchmark(("Frame_Scrolled/" + name + "/100000").c_str(), frame, kind, 100'000, 0.1),
-              kind, 10'000);
   }
   return 0;
 }

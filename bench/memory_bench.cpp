@@ -8,7 +8,11 @@
 
 namespace {
 
-std::size_t allocated_bytes() { return mallinfo2().uordblks; }
+// In use on the heap and in chunks of their own mapping, which large buffers get.
+std::size_t allocated_bytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
 
 void Memory_FullBuffer(benchmark::State& state) {
   if (!gdk_display_get_default()) {

@@ -12,6 +12,9 @@
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
 
+#include <malloc.h>
+
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -115,6 +118,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Freed memory stays in the process, and chunks up to 32 MB come from the heap: whether
+  // glibc hands the top of the heap back after a frame and faults it in again on the next
+  // depends on what the heap held before, not on the code measured, and would tell a case
+  // and its baseline apart by the order they ran in.
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   Glib::init();
   // The chart is a widget: it needs GTK, hence a display (scripts/bench.sh provides one).
   if (gtk_init_check(&argc, &argv)) Gtk::Main::init_gtkmm_internals();
