@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chart/chart.hpp"
 #include "chart/chart_error.hpp"
@@ -91,6 +92,17 @@ TEST(Series, RegistrationWidensTheAxisWithHeldAndFutureValues) {
   EXPECT_EQ(axis_upper(chart), 9);
   serie->add(-4);
   EXPECT_EQ(axis_lower(chart), -4);
+}
+
+TEST(Series, HandlersOfValueAddedSeeTheAxisAlreadyWidened) {
+  Chart chart(Config::create());
+  auto serie = serie_named("cpu");
+  std::vector<double> seen;
+  serie->signal_value_added().connect([&](double) { seen.push_back(axis_upper(chart)); });
+  chart.add_serie(serie);
+  serie->add(5);
+  chart.add_value(serie, 12);
+  EXPECT_EQ(seen, (std::vector<double>{5, 12})) << "even a handler connected before the registration";
 }
 
 TEST(Series, ASerieRegisteredTwiceIsDrawnAndListedTwice) {

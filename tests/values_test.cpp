@@ -44,6 +44,25 @@ TEST(Values, RollsOverManyTimesInInsertionOrder) {
   EXPECT_EQ(values->end() - values->begin(), 1000);
 }
 
+TEST(Values, RunsCoverTheBufferInOrderInAtMostTwoPieces) {
+  // Empty of any wrap, wrapped, exactly full after a wrap, and still growing.
+  for (const int added : {5, 23, 32, 40, 9}) {
+    auto values = Values::create(added == 9 ? 100 : 16);
+    for (int i = 0; i < added; ++i) values->add({0, static_cast<double>(i)});
+    std::vector<double> walked;
+    int runs = 0;
+    for (std::size_t i = 0; i < values->size(); ++runs) {
+      std::size_t length = 0;
+      const TimestampedValue* run = values->run_at(i, length);
+      ASSERT_GT(length, 0u);
+      for (std::size_t k = 0; k < length; ++k) walked.push_back(run[k].value);
+      i += length;
+    }
+    EXPECT_EQ(walked, contents(values)) << added;
+    EXPECT_LE(runs, 2) << added;
+  }
+}
+
 TEST(Values, CapacityOneKeepsTheLastValue) {
   auto values = Values::create(1);
   add_all(values, {5, -2, 8});

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "chart/series.hpp"
+
 namespace Ondrel {
 
 Glib::RefPtr<Serie> Serie::create(const Glib::ustring& name, const Glib::RefPtr<SerieRenderer>& renderer) {
@@ -12,6 +14,7 @@ Glib::RefPtr<Serie> Serie::create(const Glib::ustring& name, const Glib::RefPtr<
 Serie::Serie(const Glib::ustring& name, const Glib::RefPtr<SerieRenderer>& renderer)
     : Glib::ObjectBase("OndrelSerie"),
       renderer_(renderer),
+      values_(renderer->get_values().operator->()),
       name_(*this, "name", name),
       main_color_(*this, "main-color", renderer->get_main_color()),
       line_(*this, "line", renderer->get_line()),
@@ -22,9 +25,9 @@ void Serie::add(double value) { store(value, static_cast<double>(g_get_real_time
 void Serie::add_with_timestamp(double value, int64_t timestamp) { store(value, static_cast<double>(timestamp)); }
 
 void Serie::store(double value, double timestamp) {
-  const Glib::RefPtr<Values> values = get_values();
-  g_return_if_fail(values);
-  values->add({timestamp, value});
+  g_return_if_fail(values_ != nullptr);
+  values_->add({timestamp, value});
+  for (Series* series : followers_) series->widen_axis(value);
   value_added_.emit(value);
 }
 

@@ -6,12 +6,15 @@
 #include <sigc++/signal.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/colorable.hpp"
 #include "core/drawable.hpp"
 #include "renderers/serie_renderer.hpp"
 
 namespace Ondrel {
+
+class Series;
 
 /// One named data series of the real-time chart, drawn by its renderer.
 ///
@@ -51,21 +54,28 @@ public:
   Glib::PropertyProxy<Glib::RefPtr<Path>> property_line() { return line_.get_proxy(); }
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
 
-  /// Emitted with each value stored by `add` and `add_with_timestamp`.
+  /// Emitted with each value stored by `add` and `add_with_timestamp`, once the
+  /// registries of the charts this serie is registered with have widened their value axis.
   sigc::signal<void(double)>& signal_value_added() { return value_added_; }
 
 protected:
   Serie(const Glib::ustring& name, const Glib::RefPtr<SerieRenderer>& renderer);
 
 private:
+  // The registries follow the values through this list rather than through a connection:
+  // sigc++ allocates on every emission that reaches a slot, and values arrive by millions.
+  friend class Series;
+
   void store(double value, double timestamp);
 
   Glib::RefPtr<SerieRenderer> renderer_;
+  Values* const values_;  // the renderer's buffer (or null), which it keeps for its whole life
   Glib::Property<Glib::ustring> name_;
   Glib::Property<Gdk::RGBA> main_color_;
   Glib::Property<Glib::RefPtr<Path>> line_;
   Glib::Property<bool> visible_;
   sigc::signal<void(double)> value_added_;
+  std::vector<Series*> followers_;  // once per registration
 };
 
 }  // namespace Ondrel

@@ -1,5 +1,7 @@
 #include "chart/series.hpp"
 
+#include <algorithm>
+
 #include "chart/chart.hpp"
 #include "chart/chart_error.hpp"
 
@@ -9,6 +11,8 @@ Glib::RefPtr<Series> Series::create(Chart* chart) { return Glib::RefPtr<Series>(
 
 Series::Series(Chart* chart) : Glib::ObjectBase("OndrelSeries"), chart_(chart) {}
 
+Series::~Series() { detach(); }
+
 Glib::RefPtr<Serie> Series::register_serie(const Glib::RefPtr<Serie>& serie) {
   g_return_val_if_fail(serie, Glib::RefPtr<Serie>());
   g_return_val_if_fail(chart_ != nullptr, Glib::RefPtr<Serie>());
@@ -17,7 +21,7 @@ Glib::RefPtr<Serie> Series::register_serie(const Glib::RefPtr<Serie>& serie) {
     for (const TimestampedValue& value : *values.operator->()) widen_axis(value.value);
   }
   if (const Glib::RefPtr<Legend> legend = chart_->get_legend()) legend->add_legend(serie);
-  subscriptions_.push_back(serie->signal_value_added().connect(sigc::mem_fun(*this, &Series::widen_axis)));
+  serie->followers_.push_back(this);
   return serie;
 }
 
@@ -38,9 +42,12 @@ void Series::widen_axis(double value) {
 }
 
 void Series::detach() {
+  if (chart_ == nullptr) return;
   chart_ = nullptr;
-  for (sigc::connection& subscription : subscriptions_) subscription.disconnect();
-  subscriptions_.clear();
+  for (const Glib::RefPtr<Serie>& serie : series_) {
+    std::vector<Series*>& followers = serie->followers_;
+    followers.erase(std::remove(followers.begin(), followers.end(), this), followers.end());
+  }
 }
 
 }  // namespace Ondrel

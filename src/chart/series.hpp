@@ -1,7 +1,6 @@
 #pragma once
 
 #include <glibmm/object.h>
-#include <sigc++/connection.h>
 
 #include <vector>
 
@@ -18,6 +17,9 @@ class Chart;
 /// The back reference to the chart does not keep the chart alive: when the chart is
 /// destroyed it detaches its registry, which stops following the series' values, still
 /// answers lookups and refuses further registrations with a critical.
+///
+/// A registered serie widens the axis with each new value just before it emits
+/// "value-added", so every handler sees an axis that already covers the value.
 class Series : public Glib::Object {
 public:
   using const_iterator = std::vector<Glib::RefPtr<Serie>>::const_iterator;
@@ -36,16 +38,17 @@ public:
 
 private:
   friend class Chart;
+  friend class Serie;
 
   static Glib::RefPtr<Series> create(Chart* chart);
   explicit Series(Chart* chart);
+  ~Series() override;
 
   void widen_axis(double value);
   void detach();
 
   Chart* chart_;
   std::vector<Glib::RefPtr<Serie>> series_;
-  std::vector<sigc::connection> subscriptions_;
 };
 
 }  // namespace Ondrel

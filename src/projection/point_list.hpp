@@ -43,8 +43,9 @@ public:
 protected:
   PointList();
 
-  /// Appends points made by `project(i)` for i in [0, count) and writes the bounds once:
-  /// the same final state as adding them one by one, without a notification per point.
+  /// Appends points made by `project(i)` for i = 0, 1, ..., count - 1, in that order, and
+  /// writes the bounds once: the same final state as adding them one by one, without a
+  /// notification per point.
   template <typename Projection>
   void fill(std::size_t count, Projection project);
 
@@ -66,10 +67,12 @@ void PointList::fill(std::size_t count, Projection project) {
   double highest = -HUGE_VAL;
   points_.reserve(points_.size() + count);
   for (std::size_t i = 0; i < count; ++i) {
-    const Point point = project(i);
+    // Assigned in place: push_back(point) would hand the point's address to its
+    // reallocation path and keep it in memory, where copying it out costs a stalled load.
+    Point& point = points_.emplace_back();
+    point = project(i);
     if (point.y < lowest) lowest = point.y;
     if (point.y > highest) highest = point.y;
-    points_.push_back(point);
   }
   finish_fill(lowest, highest);
 }

@@ -41,8 +41,13 @@ void Points::project(const Values& values, const Config& config) {
   const double delta = (rx * (now_in_milliseconds() - newest)) / 1000;
   set_realtime_delta(delta);
 
+  // Walks the buffer run by run; `fill` asks for the points in order.
+  const TimestampedValue* run = nullptr;
+  std::size_t left = 0;
   fill(values.size(), [&](std::size_t i) {
-    const TimestampedValue& value = values.get(i);
+    if (left == 0) run = values.run_at(i, left);
+    --left;
+    const TimestampedValue value = *run++;
     Point point;
     point.x = clamp_coordinate(x_max - ((newest - value.timestamp) / 1000) * rx - delta);
     point.height = ry * value.value;

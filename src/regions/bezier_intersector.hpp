@@ -16,8 +16,9 @@ namespace Ondrel {
 /// a band limit as the point where the curve meets the horizontal line of that value on
 /// screen (the first point in the solver's root order).
 ///
-/// Made for one segment per intersector: it can live on the stack, and `intersect`
-/// allocates nothing beyond the passages it records.
+/// Keeps nothing from one segment to the next, so one intersector can follow a whole
+/// curve; it can live on the stack, and `intersect` allocates nothing beyond the
+/// passages it records.
 class BezierIntersector : public Intersector {
 public:
   /// Null `region` or `config` is refused (null result).

@@ -17,7 +17,7 @@ void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
   if (!get_visible()) return;
   const Glib::RefPtr<Points> points = Points::create(values_, config);
   if (points->empty()) return;
-  draw_line(points, ctx, config);
+  draw_visible_line(*points.operator->(), ctx);
   ctx->stroke();
 }
 
@@ -26,12 +26,22 @@ Glib::RefPtr<Points> Line::draw_line(const Glib::RefPtr<Points>& points, const C
   g_return_val_if_fail(points && !points->empty(), Glib::RefPtr<Points>());
   g_return_val_if_fail(ctx, Glib::RefPtr<Points>());
   g_return_val_if_fail(config, Glib::RefPtr<Points>());
-  configure_line(ctx);
-  update_bounding_box(*points.operator->());
-  debug(ctx);
-  configure_line(ctx);
+  prepare(*points.operator->(), ctx);
   detail::build_polyline(*points.operator->(), ctx);
   return points;
+}
+
+void Line::draw_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
+  prepare(points, ctx);
+  detail::VisiblePen pen(ctx->cobj());
+  detail::build_polyline(points, pen);
+}
+
+void Line::prepare(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
+  configure_line(ctx);
+  update_bounding_box(points);
+  debug(ctx);
+  configure_line(ctx);
 }
 
 void Line::update_bounding_box(const Points& points) { bounding_box = detail::points_box(points); }

@@ -24,7 +24,12 @@ public:
 protected:
   explicit Line(const Glib::RefPtr<Values>& values);
 
+  /// As `draw_line`, but for a path that is stroked or filled at once: the segments that
+  /// cannot show are merged (`detail::VisiblePen`), which paints the same pixels.
+  void draw_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
+
 private:
+  void prepare(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
   void update_bounding_box(const Points& points);
 };
 

@@ -22,7 +22,7 @@ void LineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_
   if (!get_visible()) return;
   const Glib::RefPtr<Points> points = Points::create(values_, config);
   if (points->empty()) return;
-  draw_line(points, ctx, config);
+  draw_visible_line(*points.operator->(), ctx);
   ctx->stroke_preserve();
   Area::create(points, get_main_color(), get_area_alpha())->draw(ctx, config);
   ctx->fill();

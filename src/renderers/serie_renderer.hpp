@@ -58,7 +58,8 @@ protected:
   /// Applies the line style when there is one.
   void configure_line(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
-  Glib::RefPtr<Values> values_;
+  /// Fixed for the renderer's life, so that a serie can write into it without a reference per value.
+  const Glib::RefPtr<Values> values_;
 
 private:
   Glib::Property<bool> visible_;

@@ -1,7 +1,10 @@
 #include "renderers/smooth_line.hpp"
 
+#include <optional>
+
 #include "layout/config.hpp"
 #include "regions/bezier_intersector.hpp"
+#include "renderers/path_pens.hpp"
 #include "renderers/polyline.hpp"
 #include "style/rgba.hpp"
 
@@ -28,6 +31,46 @@ void SmoothLine::set_region(const std::shared_ptr<Region>& region) {
   if (region_.get_value() != region) region_.set_value(region);
 }
 
+template <typename Pen>
+void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                             const std::shared_ptr<Config>& config) {
+  intersections = Intersections::create();
+  update_bounding_box(points);
+  debug(ctx);
+
+  const Point* p = &*points.begin();
+  const std::size_t n = points.size();
+  std::size_t pos = 0;
+  while (pos < n && is_gap(p[pos])) ++pos;
+  if (pos < n) ctx->move_to(p[pos].x, p[pos].y);
+  configure_line(ctx);
+  Pen pen(ctx->cobj());  // after the style, which tells how far the stroke reaches
+
+  // One intersector follows every segment: it keeps nothing from one to the next.
+  std::optional<BezierIntersector> intersector;
+  if (const std::shared_ptr<Region> region = get_region()) intersector.emplace(region, config);
+  bool in_run = true;
+  for (; pos < n; ++pos) {
+    const Point& previous = p[pos];
+    if (is_gap(previous)) {
+      if (in_run) end_passage_at_gap(*intersections.operator->());
+      in_run = false;
+      continue;
+    }
+    // Each run's subpath starts at its oldest point, where `Area` closes the fill under it.
+    if (!in_run) pen.move_to(previous.x, previous.y);
+    in_run = true;
+    // The pen waits on the run's oldest point while points lie out of area: a scrolled-out
+    // history costs no Cairo call per point.
+    if (is_out_of_area(previous)) continue;
+    const Point& target = pos + 1 < n && !is_gap(p[pos + 1]) ? p[pos + 1] : previous;
+    const BezierCurve curve = build_bezier_curve_from_points(previous, target);
+    pen.curve_to(curve.c1.x, curve.c1.y, curve.c2.x, curve.c2.y, curve.c3.x, curve.c3.y);
+    if (intersector) intersector->intersect(intersections, previous, target, curve);
+  }
+  pen.finish();
+}
+
 void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
   g_return_if_fail(ctx);
   g_return_if_fail(config);
@@ -36,7 +79,7 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
   if (points->empty()) return;
   const bool recolour = static_cast<bool>(get_region());
   if (recolour) ctx->push_group();
-  build_curve(*points.operator->(), ctx, config);
+  build_visible_curve(*points.operator->(), ctx, config);
   ctx->stroke();
   if (!recolour) return;
   // ATOP keeps the stroke's shape and coverage and only changes its colour.
@@ -53,50 +96,13 @@ std::unique_ptr<Cairo::Path> SmoothLine::draw_smooth_line(const Glib::RefPtr<Poi
   g_return_val_if_fail(points && !points->empty(), std::unique_ptr<Cairo::Path>());
   g_return_val_if_fail(ctx, std::unique_ptr<Cairo::Path>());
   g_return_val_if_fail(config, std::unique_ptr<Cairo::Path>());
-  build_curve(*points.operator->(), ctx, config);
+  build_curve<detail::ExactPen>(*points.operator->(), ctx, config);
   return std::unique_ptr<Cairo::Path>(ctx->copy_path());
 }
 
-void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                             const std::shared_ptr<Config>& config) {
-  intersections = Intersections::create();
-  update_bounding_box(points);
-  debug(ctx);
-
-  const Point* p = &*points.begin();
-  const std::size_t n = points.size();
-  std::size_t pos = 0;
-  while (pos < n && is_gap(p[pos])) ++pos;
-  if (pos < n) ctx->move_to(p[pos].x, p[pos].y);
-  configure_line(ctx);
-
-  const std::shared_ptr<Region> region = get_region();
-  bool in_run = true;
-  for (; pos < n; ++pos) {
-    const Point& previous = p[pos];
-    if (is_gap(previous)) {
-      if (in_run) end_passage_at_gap(*intersections.operator->());
-      in_run = false;
-      continue;
-    }
-    // Each run's subpath starts at its oldest point, where `Area` closes the fill under it.
-    if (!in_run) ctx->move_to(previous.x, previous.y);
-    in_run = true;
-    // The pen waits on the run's oldest point while points lie out of area: a scrolled-out
-    // history costs no Cairo call per point.
-    if (is_out_of_area(previous)) continue;
-    const Point& target = pos + 1 < n && !is_gap(p[pos + 1]) ? p[pos + 1] : previous;
-    const BezierCurve curve = build_bezier_curve_from_points(previous, target);
-    ctx->curve_to(curve.c1.x, curve.c1.y, curve.c2.x, curve.c2.y, curve.c3.x, curve.c3.y);
-    if (region) generate_intersections(region, previous, target, config, curve);
-  }
-}
-
-void SmoothLine::generate_intersections(const std::shared_ptr<Region>& region, const Point& previous,
-                                        const Point& target, const std::shared_ptr<Config>& config,
-                                        const BezierCurve& curve) {
-  BezierIntersector intersector(region, config);
-  intersector.intersect(intersections, previous, target, curve);
+void SmoothLine::build_visible_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                                     const std::shared_ptr<Config>& config) {
+  build_curve<detail::VisiblePen>(points, ctx, config);
 }
 
 void SmoothLine::update_bounding_box(const Points& points) { bounding_box = detail::points_box(points); }

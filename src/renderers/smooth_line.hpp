@@ -59,9 +59,11 @@ public:
 protected:
   explicit SmoothLine(const Glib::RefPtr<Values>& values);
 
-  /// `draw_smooth_line` without the copy of the path, for draws that do not need it.
-  void build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                   const std::shared_ptr<Config>& config);
+  /// `draw_smooth_line` without the copy of the path, for a path that is stroked or
+  /// filled at once: the segments that cannot show are merged (`detail::VisiblePen`),
+  /// which paints the same pixels. The passages are recorded all the same.
+  void build_visible_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                           const std::shared_ptr<Config>& config);
 
   /// Calls `f(start_x, width, region)` for each recorded passage that has a region and a
   /// rectangle of finite coordinates.
@@ -69,8 +71,9 @@ protected:
   void foreach_passage(F&& f) const;
 
 private:
-  void generate_intersections(const std::shared_ptr<Region>& region, const Point& previous, const Point& target,
-                              const std::shared_ptr<Config>& config, const BezierCurve& curve);
+  template <typename Pen>
+  void build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                   const std::shared_ptr<Config>& config);
   void update_bounding_box(const Points& points);
 
   Glib::Property<std::shared_ptr<Region>> region_;

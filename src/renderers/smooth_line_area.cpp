@@ -26,7 +26,8 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
   if (points->empty()) return;
 
   ctx->push_group();
-  const std::unique_ptr<Cairo::Path> curve = draw_smooth_line(points, ctx, config);
+  build_visible_curve(*points.operator->(), ctx, config);
+  const std::unique_ptr<Cairo::Path> curve(ctx->copy_path());
   ctx->stroke_preserve();
   const Glib::RefPtr<Area> area = Area::create(points, get_main_color(), get_area_alpha());
   area->draw(ctx, config);

@@ -3,6 +3,7 @@
 #include <glibmm/object.h>
 #include <glibmm/property.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <memory>
@@ -34,6 +35,14 @@ public:
   bool empty() const { return count_ == 0; }
   /// The value at `index`, 0 being the oldest. Requires index < size().
   const TimestampedValue& get(std::size_t index) const { return storage_[slot(index)]; }
+  /// The value at `index` and, in `length`, how many values from it on lie next to it in
+  /// memory: the buffer is at most two such runs, for code that walks it without an
+  /// index computation per value. Requires index < size().
+  const TimestampedValue* run_at(std::size_t index, std::size_t& length) const {
+    const std::size_t at = slot(index);
+    length = std::min(count_ - index, at >= head_ ? allocated_ - at : head_ - at);
+    return &storage_[at];
+  }
   const TimestampedValue& first() const { return get(0); }
   const TimestampedValue& last() const { return get(count_ - 1); }
   int get_buffer_size() const { return capacity_; }

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cairomm/surface.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "canvas.hpp"
+#include "path_dump.hpp"
+#include "renderers/path_pens.hpp"
+
+using namespace Ondrel;
+using namespace Ondrel::Testing;
+
+namespace {
+
+constexpr int kWidth = 120;
+constexpr int kHeight = 70;
+constexpr double kClipLeft = 50;
+
+struct Op {
+  PathOp::Kind kind;
+  std::vector<double> coords;
+};
+
+// A history far out of sight, chevrons pointing right whose miter tips reach into the
+// clip from just left of it, a break, then a line across the clip.
+std::vector<Op> scrolled_history(bool curves) {
+  std::vector<Op> ops{{PathOp::MOVE, {-150, 20}}};
+  double px = -150;
+  double py = 20;
+  auto to = [&](double x, double y) {
+    if (curves) {
+      const double d = (x - px) / 2;
+      ops.push_back({PathOp::CURVE, {px + d, py, x - d, y, x, y}});
+    } else {
+      ops.push_back({PathOp::LINE, {x, y}});
+    }
+    px = x;
+    py = y;
+  };
+  for (double x = -148; x <= 10; x += 2) to(x, std::fmod(x, 4) == 0 ? 20 : 30);
+  for (int i = 0; i < 8; ++i) to(i % 2 ? 44 : 30, 10 + 6 * i);
+  ops.push_back({PathOp::MOVE, {-100, 60}});
+  px = -100;
+  py = 60;
+  for (double x = -90; x <= 110; x += 10) to(x, 60 - std::fmod(x + 100, 20));
+  return ops;
+}
+
+template <typename Pen>
+void add_ops(Pen& pen, const std::vector<Op>& ops) {
+  for (const Op& op : ops) {
+    const std::vector<double>& c = op.coords;
+    if (op.kind == PathOp::MOVE) pen.move_to(c[0], c[1]);
+    if (op.kind == PathOp::LINE) pen.line_to(c[0], c[1]);
+    if (op.kind == PathOp::CURVE) pen.curve_to(c[0], c[1], c[2], c[3], c[4], c[5]);
+  }
+  pen.finish();
+}
+
+struct Style {
+  const char* name;
+  std::function<void(const Cairo::RefPtr<Cairo::Context>&)> apply;
+  bool fill = false;
+};
+
+// Draws `ops` through a pen of type Pen on a fresh canvas; returns the number of path
+// elements the pen built.
+template <typename Pen>
+std::size_t draw(Canvas& canvas, const Style& style, const std::vector<Op>& ops) {
+  const Cairo::RefPtr<Cairo::Context>& ctx = canvas.ctx;
+  style.apply(ctx);
+  ctx->rectangle(kClipLeft, 0, kWidth, kHeight);
+  ctx->clip();
+  ctx->set_source_rgba(0.9, 0.5, 0.1, 0.8);
+  Pen pen(ctx->cobj());
+  add_ops(pen, ops);
+  const std::size_t elements = path_of(ctx).size();
+  if (style.fill) {
+    ctx->line_to(110, 69);
+    ctx->line_to(-150, 69);
+    ctx->close_path();
+    ctx->fill();
+  } else {
+    ctx->stroke();
+  }
+  return elements;
+}
+
+struct Difference {
+  int pixels = 0;   // pixels that differ at all
+  int largest = 0;  // largest difference of one premultiplied channel, 0..255
+};
+
+Difference difference(const Canvas& a, const Canvas& b) {
+  a.surface->flush();
+  b.surface->flush();
+  Difference d;
+  for (int y = 0; y < kHeight; ++y) {
+    const unsigned char* p = a.surface->get_data() + y * a.surface->get_stride();
+    const unsigned char* q = b.surface->get_data() + y * b.surface->get_stride();
+    for (int x = 0; x < kWidth; ++x) {
+      int largest = 0;
+      for (int c = 0; c < 4; ++c) largest = std::max(largest, std::abs(p[4 * x + c] - q[4 * x + c]));
+      d.pixels += largest > 0;
+      d.largest = std::max(d.largest, largest);
+    }
+  }
+  return d;
+}
+
+}  // namespace
+
+TEST(VisiblePen, MergesOnlyWhatCannotShowAndPaintsTheSamePixels) {
+  const std::vector<Style> styles = {
+      {"thin line", [](const auto&) {}},
+      {"wide miter joins", [](const auto& ctx) { ctx->set_line_width(6); }},
+      {"square caps, round joins",
+       [](const auto& ctx) {
+         ctx->set_line_width(5);
+         ctx->set_line_cap(Cairo::LINE_CAP_SQUARE);
+         ctx->set_line_join(Cairo::LINE_JOIN_ROUND);
+       }},
+      {"scaled", [](const auto& ctx) {
+         ctx->scale(1.7, 0.6);
+         ctx->set_line_width(3);
+       }},
+      {"rotated", [](const auto& ctx) {
+         ctx->translate(10, -10);
+         ctx->rotate(0.3);
+         ctx->set_line_width(3);
+       }},
+      {"filled", [](const auto& ctx) { ctx->set_line_width(4); }, true},
+  };
+  for (const bool curves : {false, true}) {
+    const std::vector<Op> ops = scrolled_history(curves);
+    for (const Style& style : styles) {
+      Canvas exact(kWidth, kHeight);
+      Canvas visible(kWidth, kHeight);
+      const std::size_t exact_elements = draw<detail::ExactPen>(exact, style, ops);
+      const std::size_t visible_elements = draw<detail::VisiblePen>(visible, style, ops);
+      EXPECT_LT(visible_elements, exact_elements / 2) << style.name << (curves ? ", curves" : "");
+      // Cairo antialiases a row from every edge in it, hidden ones included, so a few
+      // pixels may round a few levels apart; a lost stroke piece would show in full.
+      const Difference d = difference(exact, visible);
+      EXPECT_LE(d.largest, 8) << style.name << (curves ? ", curves" : "");
+      EXPECT_LE(d.pixels, 50) << style.name << (curves ? ", curves" : "");
+    }
+  }
+}
+
+TEST(VisiblePen, KeepsEverySegmentWhereMergingCouldShow) {
+  const std::vector<Op> ops = scrolled_history(false);
+  const Style dashed{"dashed", [](const auto& ctx) { ctx->set_dash(std::vector<double>{4, 3}, 0); }};
+  Canvas exact(kWidth, kHeight);
+  Canvas visible(kWidth, kHeight);
+  EXPECT_EQ(draw<detail::VisiblePen>(visible, dashed, ops), draw<detail::ExactPen>(exact, dashed, ops))
+      << "merging would shift the dash pattern";
+  EXPECT_EQ(difference(exact, visible).pixels, 0);
+
+  const auto unbounded = Cairo::Context::create(Cairo::RecordingSurface::create());
+  EXPECT_EQ(detail::hidden_left_of(unbounded->cobj()), -HUGE_VAL) << "a surface without edges";
+}
+
+TEST(VisiblePen, HoldsBackOnlyUntilTheNextVisibleStep) {
+  Canvas canvas(kWidth, kHeight);
+  canvas.ctx->rectangle(kClipLeft, 0, kWidth, kHeight);
+  canvas.ctx->clip();
+  canvas.ctx->move_to(-40, 5);
+  detail::VisiblePen pen(canvas.ctx->cobj());
+  EXPECT_EQ(pen.limit(), kClipLeft - 1 * 10 - 2) << "half the default width (2) times the default miter limit";
+  pen.line_to(-30, 6);
+  pen.line_to(-20, 7);
+  pen.line_to(60, 8);
+  pen.line_to(-10, 9);
+  pen.line_to(0, 10);
+  pen.finish();
+  const std::vector<PathOp> path = {{PathOp::MOVE, {-40, 5}},
+                                    {PathOp::LINE, {-20, 7}},
+                                    {PathOp::LINE, {60, 8}},
+                                    {PathOp::LINE, {-10, 9}},
+                                    {PathOp::LINE, {0, 10}}};
+  EXPECT_EQ(path_of(canvas.ctx), path) << "the pen starts from the context's current point";
+}
