@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -15,17 +16,13 @@ namespace {
 using Bench::Kind;
 using Bench::Scene;
 
-// Building a scene of millions of values takes longer than drawing it: the case and its
-// baseline, which run one after the other, share one.
+// Building a scene of millions of values takes longer than drawing it, and the cases run
+// in random order (scripts/bench.sh interleaves their repetitions, so that the drift of
+// these machines' speed over minutes falls on all of them alike): every scene is kept.
 Scene& scene_for(Kind kind, std::size_t size, double visible_share) {
-  static std::tuple<Kind, std::size_t, double> key;
-  static std::unique_ptr<Scene> scene;
-  const auto wanted = std::make_tuple(kind, size, visible_share);
-  if (!scene || key != wanted) {
-    scene.reset();
-    scene = std::make_unique<Scene>(kind, size, visible_share);
-    key = wanted;
-  }
+  static std::map<std::tuple<Kind, std::size_t, double>, std::unique_ptr<Scene>> scenes;
+  std::unique_ptr<Scene>& scene = scenes[std::make_tuple(kind, size, visible_share)];
+  if (!scene) scene = std::make_unique<Scene>(kind, size, visible_share);
   return *scene;
 }
 
@@ -70,8 +67,7 @@ int register_frames() {
       configure(benchmark::RegisterBenchmark(("Frame" + suffix).c_str(), frame, kind, size, 1.0), kind, size);
       configure(benchmark::RegisterBenchmark(("Frame_Baseline" + suffix).c_str(), frame_baseline, kind, size), kind,
                 size);
-      // Compared with the full frame of the same size, so measured right after it: the
-      // speed of these machines drifts over minutes.
+      // Compared with the full frame of the same size.
       if (size != 100'000) continue;
       configure(benchmark::RegisterBenchmark(("Frame_Scrolled" + suffix).c_str(), frame, kind, size, 0.1), kind,
                 10'000);
