@@ -25,7 +25,8 @@ protected:
   explicit Line(const Glib::RefPtr<Values>& values);
 
   /// As `draw_line`, but for a path that is stroked or filled at once: the segments that
-  /// cannot show are merged (`detail::VisiblePen`), which paints the same pixels.
+  /// cannot show are merged (`detail::VisiblePen`), which paints the same picture
+  /// (antialiasing may round a few pixels a few levels apart).
   void draw_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
 
 private:

@@ -23,13 +23,14 @@ private:
 /// Adds path operations to a Cairo context, but replaces each chain of segments that
 /// lies wholly left of `hidden_left_of(cr)` by one straight segment to the chain's end.
 ///
-/// Stroking or filling the result paints the very pixels of the exact path: the chain
-/// and its replacement both lie where no stroke of the context's style reaches the clip,
+/// Stroking or filling the result paints the picture of the exact path: the chain and
+/// its replacement both lie where no stroke of the context's style reaches the clip,
 /// every subpath keeps its first and last point (so a fill closes it along the same
 /// chord), and the winding right of the chains is unchanged. A long history scrolled out
-/// past the left edge then costs Cairo one segment instead of one per point. Build the
-/// path with the style it will be stroked with; call `finish` before anything else adds
-/// to the path.
+/// past the left edge then costs Cairo one segment instead of one per point. Cairo
+/// antialiases a row from all of its edges, hidden ones included, so a few pixels may
+/// round a few levels (of 255) apart. Build the path with the style it will be stroked
+/// with; call `finish` before anything else adds to the path.
 class VisiblePen {
 public:
   /// Starts from the context's current point, if it has one.

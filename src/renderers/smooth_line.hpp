@@ -61,7 +61,8 @@ protected:
 
   /// `draw_smooth_line` without the copy of the path, for a path that is stroked or
   /// filled at once: the segments that cannot show are merged (`detail::VisiblePen`),
-  /// which paints the same pixels. The passages are recorded all the same.
+  /// which paints the same picture (antialiasing may round a few pixels a few levels
+  /// apart). The passages are recorded all the same.
   void build_visible_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                            const std::shared_ptr<Config>& config);
 
