@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bounds_property.hpp"
 #include "log_capture.hpp"
 #include "static/static_values.hpp"
 
@@ -50,18 +51,5 @@ TEST(StaticValues, StoresItsOwnCopyOfTheName) {
 }
 
 TEST(StaticValues, BoundsNotifyOnlyForAnotherObjectAndRefuseNull) {
-  auto values = StaticValues::create();
-  int notified = 0;
-  values->property_bounds().signal_changed().connect([&] { ++notified; });
-  values->set_bounds(values->get_bounds());
-  EXPECT_EQ(notified, 0);
-  auto other = Bounds::create();
-  values->set_bounds(other);
-  EXPECT_EQ(notified, 1);
-  EXPECT_EQ(values->get_bounds(), other);
-
-  LogCapture log;
-  values->set_bounds({});
-  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 1);
-  EXPECT_EQ(values->get_bounds(), other);
+  Ondrel::Testing::expect_bounds_property_rules(StaticValues::create());
 }

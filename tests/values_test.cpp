@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "bounds_property.hpp"
 #include "log_capture.hpp"
 #include "values/values.hpp"
 
@@ -101,18 +102,5 @@ TEST(Values, KeepsInsertionOrderWhateverTheTimestamps) {
 }
 
 TEST(Values, BoundsPropertyNotifiesOnlyForAnotherObjectAndRefusesNull) {
-  auto values = Values::create(10);
-  int notified = 0;
-  values->property_bounds().signal_changed().connect([&] { ++notified; });
-  values->set_bounds(values->get_bounds());
-  EXPECT_EQ(notified, 0);
-  auto other = Bounds::create();
-  values->set_bounds(other);
-  EXPECT_EQ(notified, 1);
-  EXPECT_EQ(values->get_bounds(), other);
-
-  LogCapture log;
-  values->set_bounds({});
-  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 1);
-  EXPECT_EQ(values->get_bounds(), other);
+  Ondrel::Testing::expect_bounds_property_rules(Values::create(10));
 }
