@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "chart_parts.hpp"
 #include "canvas.hpp"
 #include "chart/chart.hpp"
 #include "chart/chart_error.hpp"
@@ -245,23 +246,7 @@ TEST(ChartRender, MissingPartsDrawNothingAndReserveNoLegendRoom) {
 
 TEST(ChartProperties, NotifyOnlyForAnotherObject) {
   Chart chart(Config::create());
-  int grid = 0, background = 0, legend = 0;
-  chart.property_grid().signal_changed().connect([&] { ++grid; });
-  chart.property_background().signal_changed().connect([&] { ++background; });
-  chart.property_legend().signal_changed().connect([&] { ++legend; });
-
-  chart.set_grid(chart.get_grid());
-  chart.set_background(chart.get_background());
-  chart.set_legend(chart.get_legend());
-  EXPECT_EQ(grid + background + legend, 0);
-
-  chart.set_grid(Grid::create());
-  chart.set_background(Background::create());
-  chart.set_legend(NoopLegend::create());
-  chart.set_legend({});
-  EXPECT_EQ(grid, 1);
-  EXPECT_EQ(background, 1);
-  EXPECT_EQ(legend, 2);
+  Ondrel::Testing::expect_parts_notify_only_for_another_object<Grid>(chart);
 }
 
 // --- values ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "chart_parts.hpp"
 #include "canvas.hpp"
 #include "chart/chart_error.hpp"
 #include "chart/horizontal_legend.hpp"
@@ -111,20 +112,7 @@ TEST_F(StaticChartTest, CategoriesAreSharedWithTheLayout) {
 
 TEST_F(StaticChartTest, PartsNotifyOnlyWhenAnotherObjectIsSet) {
   StaticChart chart(config);
-  int grid = 0, background = 0, legend = 0;
-  chart.property_grid().signal_changed().connect([&] { ++grid; });
-  chart.property_background().signal_changed().connect([&] { ++background; });
-  chart.property_legend().signal_changed().connect([&] { ++legend; });
-  chart.set_grid(chart.get_grid());
-  chart.set_background(chart.get_background());
-  chart.set_legend(chart.get_legend());
-  EXPECT_EQ(grid + background + legend, 0);
-  chart.set_grid(StaticGrid::create());
-  chart.set_background(Background::create());
-  chart.set_legend({});
-  EXPECT_EQ(grid, 1);
-  EXPECT_EQ(background, 1);
-  EXPECT_EQ(legend, 1);
+  Ondrel::Testing::expect_parts_notify_only_for_another_object<StaticGrid>(chart);
 }
 
 TEST_F(StaticChartTest, RegistryFindsSeriesByIndexAndByExactName) {
