@@ -122,6 +122,22 @@ TEST(Config, ClearedFlagKeepsTheApplicationsSide) {
   }
 }
 
+TEST(Config, AbsurdSizesAndPaddingsSaturateInsteadOfOverflowing) {
+  auto config = Config::create();
+  config->padding.smart = AutoPadding::NONE;
+  config->set_width(INT32_MAX);
+  config->set_height(INT32_MIN);
+  config->padding.left = INT32_MIN;
+  config->padding.right = -5;
+  config->padding.top = INT32_MAX;
+  config->padding.bottom = 5;
+  const Boundaries b = config->boundaries();
+  EXPECT_EQ(b.x.max, INT32_MAX);
+  EXPECT_EQ(b.width, INT32_MAX);
+  EXPECT_EQ(b.y.max, INT32_MIN);
+  EXPECT_EQ(b.height, INT32_MIN);
+}
+
 TEST(Config, NullContextIsRefused) {
   Ondrel::Testing::LogCapture log;
   auto config = Config::create();

@@ -1,5 +1,8 @@
 #include "layout/config.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/saturating.hpp"
 #include "style/displayable_text.hpp"
 
@@ -53,13 +56,18 @@ void Config::configure_x_max_labels_extents(const Cairo::RefPtr<Cairo::Context>&
 }
 
 Boundaries Config::boundaries() const {
+  // In 64 bits, saturated back: absurd sizes or paddings must not overflow.
+  const auto fit = [](int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  };
+  const int64_t width = width_, height = height_;
   Boundaries b;
   b.x.min = padding.left;
-  b.x.max = width_ - padding.right;
+  b.x.max = fit(width - padding.right);
   b.y.min = padding.top;
-  b.y.max = height_ - padding.bottom;
-  b.width = width_ - padding.right - padding.left;
-  b.height = height_ - padding.bottom - padding.top;
+  b.y.max = fit(height - padding.bottom);
+  b.width = fit(width - padding.right - padding.left);
+  b.height = fit(height - padding.bottom - padding.top);
   return b;
 }
 

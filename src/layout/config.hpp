@@ -33,8 +33,8 @@ public:
   /// rescales the value axis. Leaves the last measured label font on `ctx`.
   void configure(const Cairo::RefPtr<Cairo::Context>& ctx, const Glib::RefPtr<Drawable>& legend);
 
-  /// The drawing area for the current size and padding; no clamping, so a widget smaller
-  /// than its padding gives a negative width or height.
+  /// The drawing area for the current size and padding: a widget smaller than its padding
+  /// gives a negative width or height; sums beyond the 32-bit range saturate at its ends.
   Boundaries boundaries() const;
 
   Padding padding;
