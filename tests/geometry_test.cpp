@@ -62,35 +62,41 @@ TEST(BezierConstruction, ControlPointsLieHalfwayAtTheHeightOfTheirEnds) {
   }
 }
 
+namespace {
+
+// An equation C3·t³ + C2·t² + C1·t + C0 = 0 and the roots expected, in order.
+struct RootCase {
+  const char* name;
+  double c3, c2, c1, c0;
+  std::vector<double> expected;
+};
+
+// Each root within `absolute`, or within `relative` of its size when that is larger.
+void expect_roots(const RootCase& c, double absolute, double relative = 0) {
+  SCOPED_TRACE(c.name);
+  const std::vector<double> roots = get_cubic_roots(c.c3, c.c2, c.c1, c.c0);
+  ASSERT_EQ(roots.size(), c.expected.size());
+  for (std::size_t i = 0; i < roots.size(); ++i) {
+    EXPECT_NEAR(roots[i], c.expected[i], std::max(absolute, relative * std::fabs(c.expected[i]))) << "root " << i;
+  }
+}
+
+}  // namespace
+
 TEST(CubicRoots, RootsComeInTheOrderOfTheFormulas) {
   const double r3 = std::sqrt(3.0);
-  struct Case {
-    const char* name;
-    double c3, c2, c1, c0;
-    std::vector<double> expected;
-  };
-  const Case cases[] = {
+  const RootCase cases[] = {
       {"three roots, not sorted", 1, -6, 11, -6, {3, 1, 2}},
       {"three roots of a falling curve", -64000, 96000, 0, -16000, {(1 + r3) / 2, (1 - r3) / 2, 0.5}},
       {"double root listed once, after the simple one", 1, -4, 5, -2, {2, 1}},
       {"triple root twice", 1, -3, 3, -1, {1, 1}},
       {"one real root", 1, 0, 0, -8, {2}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<double> roots = get_cubic_roots(c.c3, c.c2, c.c1, c.c0);
-    ASSERT_EQ(roots.size(), c.expected.size());
-    for (std::size_t i = 0; i < roots.size(); ++i) EXPECT_NEAR(roots[i], c.expected[i], 1e-9) << "root " << i;
-  }
+  for (const RootCase& c : cases) expect_roots(c, 1e-9);
 }
 
 TEST(CubicRoots, DegenerateEquationsFallBackToLowerDegrees) {
-  struct Case {
-    const char* name;
-    double c3, c2, c1, c0;
-    std::vector<double> expected;
-  };
-  const Case cases[] = {
+  const RootCase cases[] = {
       {"quadratic, larger root first", 0, 1, -3, 2, {2, 1}},
       {"quadratic with a root at 0", 0, 2, -1, 0, {0.5, 0}},
       {"quadratic double root once", 0, 1, -2, 1, {1}},
@@ -103,34 +109,17 @@ TEST(CubicRoots, DegenerateEquationsFallBackToLowerDegrees) {
       {"infinite coefficient", 1, kInf, 0, 0, {}},
       {"NaN constant", 1, 0, 0, kNan, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<double> roots = get_cubic_roots(c.c3, c.c2, c.c1, c.c0);
-    ASSERT_EQ(roots.size(), c.expected.size());
-    for (std::size_t i = 0; i < roots.size(); ++i) EXPECT_NEAR(roots[i], c.expected[i], 1e-12) << "root " << i;
-  }
+  for (const RootCase& c : cases) expect_roots(c, 1e-12);
 }
 
 TEST(CubicRoots, HugeCoefficientsKeepTheirRoots) {
-  struct Case {
-    const char* name;
-    double c3, c2, c1, c0;
-    std::vector<double> expected;
-  };
-  const Case cases[] = {
+  const RootCase cases[] = {
       // t²(t - 1e100): the divided discriminant would overflow without rescaling.
       {"huge quadratic term", 1, -1e100, 0, 0, {1e100, 0}},
       {"huge constant", 1, 0, 0, -8e150, {2e50}},
       {"huge quadratic of the fallback", 0, 1, -1e200, 1e200, {1e200, 1}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<double> roots = get_cubic_roots(c.c3, c.c2, c.c1, c.c0);
-    ASSERT_EQ(roots.size(), c.expected.size());
-    for (std::size_t i = 0; i < roots.size(); ++i) {
-      EXPECT_NEAR(roots[i], c.expected[i], 1e-9 * std::max(1.0, std::fabs(c.expected[i]))) << "root " << i;
-    }
-  }
+  for (const RootCase& c : cases) expect_roots(c, 1e-9, 1e-9);
 }
 
 TEST(CubicRoots, NoCoefficientsGiveANonFiniteRoot) {
