@@ -2,71 +2,73 @@
 
 // The one public header of Ondrel: #include <ondrel.hpp>
 
-#include "core/bounding_box.hpp"
-#include "core/bounds.hpp"
-#include "core/colorable.hpp"
-#include "core/drawable.hpp"
-#include "core/numeric.hpp"
+#include <ondrel/version.hpp>
 
-#include "layout/config.hpp"
-#include "layout/padding.hpp"
-#include "layout/ticks.hpp"
-#include "layout/x_axis.hpp"
-#include "layout/y_axis.hpp"
+#include <ondrel/core/bounding_box.hpp>
+#include <ondrel/core/bounds.hpp>
+#include <ondrel/core/colorable.hpp>
+#include <ondrel/core/drawable.hpp>
+#include <ondrel/core/numeric.hpp>
 
-#include "style/dash.hpp"
-#include "style/font.hpp"
-#include "style/labels.hpp"
-#include "style/path.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/layout/config.hpp>
+#include <ondrel/layout/padding.hpp>
+#include <ondrel/layout/ticks.hpp>
+#include <ondrel/layout/x_axis.hpp>
+#include <ondrel/layout/y_axis.hpp>
 
-#include "values/timestamped_value.hpp"
-#include "values/values.hpp"
+#include <ondrel/style/dash.hpp>
+#include <ondrel/style/font.hpp>
+#include <ondrel/style/labels.hpp>
+#include <ondrel/style/path.hpp>
+#include <ondrel/style/rgba.hpp>
 
-#include "projection/point.hpp"
-#include "projection/point_list.hpp"
-#include "projection/points.hpp"
+#include <ondrel/values/timestamped_value.hpp>
+#include <ondrel/values/values.hpp>
 
-#include "geometry/bezier_curve.hpp"
-#include "geometry/coord.hpp"
-#include "geometry/cubic_roots.hpp"
-#include "geometry/line_curve_intersection.hpp"
-#include "geometry/segment.hpp"
+#include <ondrel/projection/point.hpp>
+#include <ondrel/projection/point_list.hpp>
+#include <ondrel/projection/points.hpp>
 
-#include "regions/bezier_intersector.hpp"
-#include "regions/get_intersection.hpp"
-#include "regions/intersection.hpp"
-#include "regions/intersections.hpp"
-#include "regions/intersector.hpp"
-#include "regions/region.hpp"
+#include <ondrel/geometry/bezier_curve.hpp>
+#include <ondrel/geometry/coord.hpp>
+#include <ondrel/geometry/cubic_roots.hpp>
+#include <ondrel/geometry/line_curve_intersection.hpp>
+#include <ondrel/geometry/segment.hpp>
 
-#include "renderers/serie_renderer.hpp"
-#include "renderers/line.hpp"
-#include "renderers/area.hpp"
-#include "renderers/line_area.hpp"
-#include "renderers/smooth_line.hpp"
-#include "renderers/smooth_line_area.hpp"
-#include "renderers/bar.hpp"
-#include "renderers/threshold_line.hpp"
-#include "renderers/min_bound_line.hpp"
-#include "renderers/max_bound_line.hpp"
+#include <ondrel/regions/bezier_intersector.hpp>
+#include <ondrel/regions/get_intersection.hpp>
+#include <ondrel/regions/intersection.hpp>
+#include <ondrel/regions/intersections.hpp>
+#include <ondrel/regions/intersector.hpp>
+#include <ondrel/regions/region.hpp>
 
-#include "chart/serie.hpp"
-#include "chart/chart_error.hpp"
-#include "chart/background.hpp"
-#include "chart/legend.hpp"
-#include "chart/horizontal_legend.hpp"
-#include "chart/noop_legend.hpp"
-#include "chart/series.hpp"
-#include "chart/chart.hpp"
-#include "chart/grid.hpp"
+#include <ondrel/renderers/serie_renderer.hpp>
+#include <ondrel/renderers/line.hpp>
+#include <ondrel/renderers/area.hpp>
+#include <ondrel/renderers/line_area.hpp>
+#include <ondrel/renderers/smooth_line.hpp>
+#include <ondrel/renderers/smooth_line_area.hpp>
+#include <ondrel/renderers/bar.hpp>
+#include <ondrel/renderers/threshold_line.hpp>
+#include <ondrel/renderers/min_bound_line.hpp>
+#include <ondrel/renderers/max_bound_line.hpp>
 
-#include "static/static_grid.hpp"
-#include "static/named_value.hpp"
-#include "static/static_values.hpp"
-#include "static/static_points.hpp"
-#include "static/static_serie_renderer.hpp"
-#include "static/static_line.hpp"
-#include "static/static_serie.hpp"
-#include "static/static_series.hpp"
-#include "static/static_chart.hpp"
+#include <ondrel/chart/serie.hpp>
+#include <ondrel/chart/chart_error.hpp>
+#include <ondrel/chart/background.hpp>
+#include <ondrel/chart/legend.hpp>
+#include <ondrel/chart/horizontal_legend.hpp>
+#include <ondrel/chart/noop_legend.hpp>
+#include <ondrel/chart/series.hpp>
+#include <ondrel/chart/chart.hpp>
+#include <ondrel/chart/grid.hpp>
+
+#include <ondrel/static/static_grid.hpp>
+#include <ondrel/static/named_value.hpp>
+#include <ondrel/static/static_values.hpp>
+#include <ondrel/static/static_points.hpp>
+#include <ondrel/static/static_serie_renderer.hpp>
+#include <ondrel/static/static_line.hpp>
+#include <ondrel/static/static_serie.hpp>
+#include <ondrel/static/static_series.hpp>
+#include <ondrel/static/static_chart.hpp>

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "layout/x_axis.hpp"
-#include "layout/y_axis.hpp"
+#include <ondrel/layout/x_axis.hpp>
+#include <ondrel/layout/y_axis.hpp>
 
 using namespace Ondrel;
 

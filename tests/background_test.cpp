@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "canvas.hpp"
-#include "chart/background.hpp"
-#include "layout/config.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/chart/background.hpp>
+#include <ondrel/layout/config.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;

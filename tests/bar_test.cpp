@@ -10,8 +10,8 @@
 #include "layouts.hpp"
 #include "log_capture.hpp"
 #include "placed_values.hpp"
-#include "renderers/bar.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/renderers/bar.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Testing;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/bounds.hpp"
+#include <ondrel/core/bounds.hpp>
 
 using Ondrel::Bounds;
 

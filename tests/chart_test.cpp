@@ -17,12 +17,12 @@
 
 #include "chart_parts.hpp"
 #include "canvas.hpp"
-#include "chart/chart.hpp"
-#include "chart/chart_error.hpp"
-#include "chart/noop_legend.hpp"
+#include <ondrel/chart/chart.hpp>
+#include <ondrel/chart/chart_error.hpp>
+#include <ondrel/chart/noop_legend.hpp>
 #include "log_capture.hpp"
-#include "renderers/line.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/renderers/line.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;

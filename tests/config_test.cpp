@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "canvas.hpp"
-#include "core/drawable.hpp"
-#include "layout/config.hpp"
+#include <ondrel/core/drawable.hpp>
+#include <ondrel/layout/config.hpp>
 #include "log_capture.hpp"
 
 using namespace Ondrel;

@@ -5,9 +5,9 @@
 #include <limits>
 #include <vector>
 
-#include "geometry/bezier_curve.hpp"
-#include "geometry/cubic_roots.hpp"
-#include "geometry/line_curve_intersection.hpp"
+#include <ondrel/geometry/bezier_curve.hpp>
+#include <ondrel/geometry/cubic_roots.hpp>
+#include <ondrel/geometry/line_curve_intersection.hpp>
 
 using namespace Ondrel;
 

@@ -10,12 +10,12 @@
 
 #include "debug_outlines.hpp"
 #include "canvas.hpp"
-#include "chart/grid.hpp"
+#include <ondrel/chart/grid.hpp>
 #include "ink.hpp"
-#include "layout/config.hpp"
+#include <ondrel/layout/config.hpp>
 #include "log_capture.hpp"
-#include "static/static_grid.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/static/static_grid.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;

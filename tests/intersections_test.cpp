@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "log_capture.hpp"
-#include "regions/intersections.hpp"
+#include <ondrel/regions/intersections.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::LogCapture;

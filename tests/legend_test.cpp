@@ -4,11 +4,11 @@
 
 #include "debug_outlines.hpp"
 #include "canvas.hpp"
-#include "chart/horizontal_legend.hpp"
-#include "chart/noop_legend.hpp"
-#include "layout/config.hpp"
-#include "renderers/line.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/chart/horizontal_legend.hpp>
+#include <ondrel/chart/noop_legend.hpp>
+#include <ondrel/layout/config.hpp>
+#include <ondrel/renderers/line.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;

@@ -8,9 +8,9 @@
 #include "log_capture.hpp"
 #include "path_dump.hpp"
 #include "placed_values.hpp"
-#include "renderers/area.hpp"
-#include "renderers/line_area.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/renderers/area.hpp>
+#include <ondrel/renderers/line_area.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Testing;

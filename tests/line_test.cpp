@@ -9,8 +9,8 @@
 #include "canvas.hpp"
 #include "layouts.hpp"
 #include "path_dump.hpp"
-#include "renderers/line.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/renderers/line.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Testing;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/numeric.hpp"
+#include <ondrel/core/numeric.hpp>
 
 using namespace Ondrel;
 

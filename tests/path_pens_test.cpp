@@ -10,7 +10,7 @@
 
 #include "canvas.hpp"
 #include "path_dump.hpp"
-#include "renderers/path_pens.hpp"
+#include <ondrel/renderers/path_pens.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Testing;

@@ -7,7 +7,7 @@
 
 #include "layouts.hpp"
 #include "log_capture.hpp"
-#include "projection/points.hpp"
+#include <ondrel/projection/points.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::fixed_layout;

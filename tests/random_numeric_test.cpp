@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/numeric.hpp"
-#include "layout/y_axis.hpp"
+#include <ondrel/core/numeric.hpp>
+#include <ondrel/layout/y_axis.hpp>
 #include "random_values.hpp"
 
 using namespace Ondrel;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "layouts.hpp"
-#include "projection/points.hpp"
+#include <ondrel/projection/points.hpp>
 #include "random_values.hpp"
 
 using namespace Ondrel;

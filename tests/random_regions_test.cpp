@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "geometry/bezier_curve.hpp"
+#include <ondrel/geometry/bezier_curve.hpp>
 #include "layouts.hpp"
 #include "log_capture.hpp"
 #include "random_values.hpp"
-#include "regions/bezier_intersector.hpp"
-#include "regions/intersections.hpp"
-#include "regions/region.hpp"
+#include <ondrel/regions/bezier_intersector.hpp>
+#include <ondrel/regions/intersections.hpp>
+#include <ondrel/regions/region.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Testing;

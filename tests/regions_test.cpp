@@ -7,14 +7,14 @@
 #include <optional>
 #include <vector>
 
-#include "geometry/bezier_curve.hpp"
+#include <ondrel/geometry/bezier_curve.hpp>
 #include "layouts.hpp"
 #include "log_capture.hpp"
-#include "regions/bezier_intersector.hpp"
-#include "regions/intersections.hpp"
-#include "regions/region.hpp"
+#include <ondrel/regions/bezier_intersector.hpp>
+#include <ondrel/regions/intersections.hpp>
+#include <ondrel/regions/region.hpp>
 #include "allocation_counter.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Testing;

@@ -13,23 +13,23 @@
 #include <vector>
 
 #include "canvas.hpp"
-#include "chart/chart.hpp"
-#include "chart/chart_error.hpp"
+#include <ondrel/chart/chart.hpp>
+#include <ondrel/chart/chart_error.hpp>
 #include "log_capture.hpp"
-#include "projection/points.hpp"
-#include "regions/region.hpp"
-#include "renderers/bar.hpp"
-#include "renderers/line.hpp"
-#include "renderers/line_area.hpp"
-#include "renderers/max_bound_line.hpp"
-#include "renderers/min_bound_line.hpp"
-#include "renderers/smooth_line.hpp"
-#include "renderers/smooth_line_area.hpp"
-#include "renderers/threshold_line.hpp"
-#include "static/static_chart.hpp"
-#include "static/static_line.hpp"
-#include "static/static_points.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/projection/points.hpp>
+#include <ondrel/regions/region.hpp>
+#include <ondrel/renderers/bar.hpp>
+#include <ondrel/renderers/line.hpp>
+#include <ondrel/renderers/line_area.hpp>
+#include <ondrel/renderers/max_bound_line.hpp>
+#include <ondrel/renderers/min_bound_line.hpp>
+#include <ondrel/renderers/smooth_line.hpp>
+#include <ondrel/renderers/smooth_line_area.hpp>
+#include <ondrel/renderers/threshold_line.hpp>
+#include <ondrel/static/static_chart.hpp>
+#include <ondrel/static/static_line.hpp>
+#include <ondrel/static/static_points.hpp>
+#include <ondrel/style/rgba.hpp>
 #include "temporary_directory.hpp"
 
 using namespace Ondrel;

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "canvas.hpp"
-#include "chart/serie.hpp"
+#include <ondrel/chart/serie.hpp>
 #include "layouts.hpp"
 #include "log_capture.hpp"
-#include "renderers/line.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/renderers/line.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Testing;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "chart/chart.hpp"
-#include "chart/chart_error.hpp"
-#include "chart/noop_legend.hpp"
+#include <ondrel/chart/chart.hpp>
+#include <ondrel/chart/chart_error.hpp>
+#include <ondrel/chart/noop_legend.hpp>
 #include "log_capture.hpp"
-#include "renderers/line.hpp"
+#include <ondrel/renderers/line.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::LogCapture;

@@ -17,10 +17,10 @@
 #include "log_capture.hpp"
 #include "path_dump.hpp"
 #include "placed_values.hpp"
-#include "renderers/smooth_line.hpp"
-#include "renderers/smooth_line_area.hpp"
+#include <ondrel/renderers/smooth_line.hpp>
+#include <ondrel/renderers/smooth_line_area.hpp>
 #include "allocation_counter.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Testing;

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "canvas.hpp"
-#include "chart/chart.hpp"
-#include "renderers/bar.hpp"
-#include "renderers/line.hpp"
-#include "renderers/line_area.hpp"
-#include "renderers/max_bound_line.hpp"
-#include "renderers/min_bound_line.hpp"
-#include "renderers/smooth_line.hpp"
-#include "renderers/smooth_line_area.hpp"
-#include "renderers/threshold_line.hpp"
-#include "regions/region.hpp"
+#include <ondrel/chart/chart.hpp>
+#include <ondrel/renderers/bar.hpp>
+#include <ondrel/renderers/line.hpp>
+#include <ondrel/renderers/line_area.hpp>
+#include <ondrel/renderers/max_bound_line.hpp>
+#include <ondrel/renderers/min_bound_line.hpp>
+#include <ondrel/renderers/smooth_line.hpp>
+#include <ondrel/renderers/smooth_line_area.hpp>
+#include <ondrel/renderers/threshold_line.hpp>
+#include <ondrel/regions/region.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;

@@ -9,13 +9,13 @@
 
 #include "chart_parts.hpp"
 #include "canvas.hpp"
-#include "chart/chart_error.hpp"
-#include "chart/horizontal_legend.hpp"
+#include <ondrel/chart/chart_error.hpp>
+#include <ondrel/chart/horizontal_legend.hpp>
 #include "log_capture.hpp"
-#include "static/static_chart.hpp"
-#include "static/static_line.hpp"
-#include "static/static_points.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/static/static_chart.hpp>
+#include <ondrel/static/static_line.hpp>
+#include <ondrel/static/static_points.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Static;

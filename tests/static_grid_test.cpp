@@ -7,9 +7,9 @@
 
 #include "canvas.hpp"
 #include "ink.hpp"
-#include "layout/config.hpp"
+#include <ondrel/layout/config.hpp>
 #include "log_capture.hpp"
-#include "static/static_grid.hpp"
+#include <ondrel/static/static_grid.hpp>
 
 using namespace Ondrel;
 using Ondrel::Static::StaticGrid;

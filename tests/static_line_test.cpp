@@ -9,8 +9,8 @@
 #include "canvas.hpp"
 #include "category_config.hpp"
 #include "log_capture.hpp"
-#include "static/static_line.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/static/static_line.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Static;

@@ -6,8 +6,8 @@
 
 #include "category_config.hpp"
 #include "log_capture.hpp"
-#include "projection/points.hpp"
-#include "static/static_points.hpp"
+#include <ondrel/projection/points.hpp>
+#include <ondrel/static/static_points.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Static;

@@ -5,9 +5,9 @@
 #include "canvas.hpp"
 #include "category_config.hpp"
 #include "log_capture.hpp"
-#include "static/static_line.hpp"
-#include "static/static_serie.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/static/static_line.hpp>
+#include <ondrel/static/static_serie.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Static;

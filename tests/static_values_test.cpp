@@ -2,7 +2,7 @@
 
 #include "bounds_property.hpp"
 #include "log_capture.hpp"
-#include "static/static_values.hpp"
+#include <ondrel/static/static_values.hpp>
 
 using namespace Ondrel;
 using namespace Ondrel::Static;

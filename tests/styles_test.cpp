@@ -4,10 +4,10 @@
 
 #include "canvas.hpp"
 #include "log_capture.hpp"
-#include "style/font.hpp"
-#include "style/labels.hpp"
-#include "style/path.hpp"
-#include "style/rgba.hpp"
+#include <ondrel/style/font.hpp>
+#include <ondrel/style/labels.hpp>
+#include <ondrel/style/path.hpp>
+#include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;

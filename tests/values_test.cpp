@@ -4,7 +4,7 @@
 
 #include "bounds_property.hpp"
 #include "log_capture.hpp"
-#include "values/values.hpp"
+#include <ondrel/values/values.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::LogCapture;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/bounds.hpp"
+#include <ondrel/core/bounds.hpp>
 #include "log_capture.hpp"
 
 namespace Ondrel::Testing {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "layout/config.hpp"
+#include <ondrel/layout/config.hpp>
 
 namespace Ondrel::Testing {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "chart/background.hpp"
-#include "chart/noop_legend.hpp"
+#include <ondrel/chart/background.hpp>
+#include <ondrel/chart/noop_legend.hpp>
 
 namespace Ondrel::Testing {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "layout/config.hpp"
+#include <ondrel/layout/config.hpp>
 
 namespace Ondrel::Testing {
 

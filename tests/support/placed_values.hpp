@@ -6,9 +6,9 @@
 #include <memory>
 #include <utility>
 
-#include "layout/config.hpp"
+#include <ondrel/layout/config.hpp>
 #include "layouts.hpp"
-#include "values/values.hpp"
+#include <ondrel/values/values.hpp>
 
 namespace Ondrel::Testing {
 

@@ -1,9 +1,0 @@
-#include "layout/x_axis.hpp"
-
-#include "layout/axis_styles.hpp"
-
-namespace Ondrel {
-
-XAxis::XAxis() : axis(detail::axis_line_style()), lines(detail::grid_line_style()) {}
-
-}  // namespace Ondrel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <gdkmm/rgba.h>
+#include <glibmm/object.h>
+#include <glibmm/property.h>
+
+#include <memory>
+#include <vector>
+
+#include <ondrel/chart/serie.hpp>
+#include <ondrel/core/drawable.hpp>
+#include <ondrel/style/labels.hpp>
+
+namespace Ondrel {
+
+/// Base of the legends: the series to list, in the order they were added, and the text
+/// style of their names. The layout reserves room for the box of the previous draw.
+///
+/// `main_color` (white by default) is stored and reported but drawn by nobody.
+class Legend : public Glib::Object, public Drawable {
+public:
+  /// Appends `serie` to `series`; a serie added twice is listed twice.
+  void add_legend(const Glib::RefPtr<Serie>& serie);
+
+  void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override = 0;
+  BoundingBox get_bounding_box() const override { return bounding_box; }
+  bool get_visible() const override { return visible_.get_value(); }
+  void set_visible(bool visible) override;
+
+  Gdk::RGBA get_main_color() const { return main_color_.get_value(); }
+  /// Notifies "main-color" only when a component differs.
+  void set_main_color(const Gdk::RGBA& color);
+
+  Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
+  Glib::PropertyProxy<Gdk::RGBA> property_main_color() { return main_color_.get_proxy(); }
+
+  std::shared_ptr<Labels> labels = Labels::create();
+  std::vector<Glib::RefPtr<Serie>> series;
+  BoundingBox bounding_box;
+
+protected:
+  Legend();
+
+private:
+  Glib::Property<bool> visible_;
+  Glib::Property<Gdk::RGBA> main_color_;
+};
+
+}  // namespace Ondrel

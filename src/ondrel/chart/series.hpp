@@ -1,0 +1,54 @@
+#pragma once
+
+#include <glibmm/object.h>
+
+#include <vector>
+
+#include <ondrel/chart/serie.hpp>
+
+namespace Ondrel {
+
+class Chart;
+
+/// The series of one chart in drawing order. Registering a serie widens the chart's value
+/// axis with the values it holds, lists it in the chart's current legend and follows its
+/// future values.
+///
+/// The back reference to the chart does not keep the chart alive: when the chart is
+/// destroyed it detaches its registry, which stops following the series' values, still
+/// answers lookups and refuses further registrations with a critical.
+///
+/// A registered serie widens the axis with each new value just before it emits
+/// "value-added", so every handler sees an axis that already covers the value.
+class Series : public Glib::Object {
+public:
+  using const_iterator = std::vector<Glib::RefPtr<Serie>>::const_iterator;
+
+  /// Appends `serie` (no duplicate test) and returns it.
+  Glib::RefPtr<Serie> register_serie(const Glib::RefPtr<Serie>& serie);
+  /// The serie at `index` in registration order; throws ChartError SERIE_NOT_FOUND.
+  Glib::RefPtr<Serie> get(int index) const;
+  /// The first serie whose current name has the bytes of `name` (no normalising or
+  /// collation, so any bytes match themselves); throws ChartError SERIE_NOT_FOUND.
+  Glib::RefPtr<Serie> get_by_name(const Glib::ustring& name) const;
+
+  const_iterator begin() const { return series_.begin(); }
+  const_iterator end() const { return series_.end(); }
+  std::size_t size() const { return series_.size(); }
+
+private:
+  friend class Chart;
+  friend class Serie;
+
+  static Glib::RefPtr<Series> create(Chart* chart);
+  explicit Series(Chart* chart);
+  ~Series() override;
+
+  void widen_axis(double value);
+  void detach();
+
+  Chart* chart_;
+  std::vector<Glib::RefPtr<Serie>> series_;
+};
+
+}  // namespace Ondrel

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <ondrel/geometry/coord.hpp>
+
+namespace Ondrel {
+
+/// A straight segment given by its two ends, in widget pixels.
+struct Segment {
+  Coord from;
+  Coord to;
+};
+
+}  // namespace Ondrel

@@ -1,0 +1,74 @@
+#include <ondrel/layout/config.hpp>
+
+#include <algorithm>
+#include <cstdint>
+
+#include <ondrel/core/saturating.hpp>
+#include <ondrel/style/displayable_text.hpp>
+
+namespace Ondrel {
+
+namespace {
+
+Cairo::TextExtents measure(const Cairo::RefPtr<Cairo::Context>& ctx, const Font& font, const Glib::ustring& text) {
+  font.configure(ctx);
+  Cairo::TextExtents extents{};
+  std::string repaired;
+  ctx->get_text_extents(detail::displayable_text(text, repaired), extents);
+  return extents;
+}
+
+}  // namespace
+
+void Config::configure(const Cairo::RefPtr<Cairo::Context>& ctx, const Glib::RefPtr<Drawable>& legend) {
+  g_return_if_fail(ctx);
+  configure_y_max_labels_extents(ctx);
+  configure_x_max_labels_extents(ctx);
+
+  using detail::saturating_int;
+  const Cairo::TextExtents& clock = x_axis->labels->get_extents();
+  if (has_flag(padding.smart, AutoPadding::RIGHT)) padding.right = saturating_int(clock.width) / 2 + 10;
+  if (has_flag(padding.smart, AutoPadding::LEFT)) padding.left = saturating_int(y_axis->labels->get_extents().width);
+  if (has_flag(padding.smart, AutoPadding::BOTTOM)) padding.bottom = saturating_int(clock.height) + 15;
+  if (has_flag(padding.smart, AutoPadding::TOP)) padding.top = 10;
+  if (legend && has_flag(padding.smart, AutoPadding::BOTTOM)) {
+    padding.bottom += saturating_int(legend->get_bounding_box().height) + 5;
+  }
+  y_axis->update(boundaries().height);
+}
+
+void Config::configure_y_max_labels_extents(const Cairo::RefPtr<Cairo::Context>& ctx) {
+  Cairo::TextExtents extents{};
+  if (y_axis->get_visible() && y_axis->labels->get_visible()) {
+    const Glib::ustring& unit = y_axis->get_unit();
+    const Glib::ustring text = y_axis->get_max_displayed_value() + (unit.empty() ? Glib::ustring("__") : unit);
+    extents = measure(ctx, *y_axis->labels->get_font(), text);
+  }
+  y_axis->labels->set_extents(extents);
+}
+
+void Config::configure_x_max_labels_extents(const Cairo::RefPtr<Cairo::Context>& ctx) {
+  Cairo::TextExtents extents{};
+  if (x_axis->get_visible() && x_axis->labels->get_visible()) {
+    extents = measure(ctx, *x_axis->labels->get_font(), "00:00:00");
+  }
+  x_axis->labels->set_extents(extents);
+}
+
+Boundaries Config::boundaries() const {
+  // In 64 bits, saturated back: absurd sizes or paddings must not overflow.
+  const auto fit = [](int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  };
+  const int64_t width = width_, height = height_;
+  Boundaries b;
+  b.x.min = padding.left;
+  b.x.max = fit(width - padding.right);
+  b.y.min = padding.top;
+  b.y.max = fit(height - padding.bottom);
+  b.width = fit(width - padding.right - padding.left);
+  b.height = fit(height - padding.bottom - padding.top);
+  return b;
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cairomm/context.h>
+#include <glibmm/refptr.h>
+#include <glibmm/ustring.h>
+
+#include <memory>
+#include <vector>
+
+#include <ondrel/core/drawable.hpp>
+#include <ondrel/layout/padding.hpp>
+#include <ondrel/layout/x_axis.hpp>
+#include <ondrel/layout/y_axis.hpp>
+
+namespace Ondrel {
+
+/// The layout every drawing step of a chart shares: widget size, padding, both axes and
+/// the category names of a category chart.
+class Config {
+public:
+  static std::shared_ptr<Config> create() { return std::shared_ptr<Config>(new Config()); }
+
+  Config(const Config&) = delete;
+  Config& operator=(const Config&) = delete;
+
+  int get_width() const { return width_; }
+  void set_width(int width) { width_ = width; }
+  int get_height() const { return height_; }
+  void set_height(int height) { height_ = height; }
+
+  /// Measures the widest value label and the clock label, recomputes the sides named by
+  /// `padding.smart` (room for `legend`'s last box below the axis when BOTTOM is set) and
+  /// rescales the value axis. Leaves the last measured label font on `ctx`.
+  void configure(const Cairo::RefPtr<Cairo::Context>& ctx, const Glib::RefPtr<Drawable>& legend);
+
+  /// The drawing area for the current size and padding: a widget smaller than its padding
+  /// gives a negative width or height; sums beyond the 32-bit range saturate at its ends.
+  Boundaries boundaries() const;
+
+  Padding padding;
+  std::shared_ptr<YAxis> y_axis = YAxis::create("");
+  std::shared_ptr<XAxis> x_axis = XAxis::create();
+  /// Names of the categories, shared with the category chart that set them; null until then.
+  std::shared_ptr<std::vector<Glib::ustring>> categories;
+
+private:
+  Config() = default;
+
+  void configure_y_max_labels_extents(const Cairo::RefPtr<Cairo::Context>& ctx);
+  void configure_x_max_labels_extents(const Cairo::RefPtr<Cairo::Context>& ctx);
+
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace Ondrel

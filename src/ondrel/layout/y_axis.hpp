@@ -1,0 +1,77 @@
+#pragma once
+
+#include <glibmm/refptr.h>
+#include <glibmm/ustring.h>
+#include <sigc++/connection.h>
+
+#include <memory>
+#include <optional>
+
+#include <ondrel/core/bounds.hpp>
+#include <ondrel/layout/ticks.hpp>
+#include <ondrel/style/labels.hpp>
+#include <ondrel/style/path.hpp>
+
+namespace Ondrel {
+
+/// The value axis: tracks every value pushed into the chart, scales the largest one to
+/// 1 / ratio_threshold of the drawing height, and keeps a list of round tick values that
+/// is recomputed whenever the upper bound grows.
+///
+/// Guarantees beyond the arithmetic: the tick list never holds more than `kMaxTicks`
+/// values; the ratio is always finite (a non-positive or non-finite upper bound, or
+/// `fixed_max`, leaves the previous ratio); and non-finite values are not tracked, since
+/// the bounds never narrow and one stray infinity would freeze the scale for good.
+class YAxis {
+public:
+  static constexpr std::size_t kMaxTicks = 1000;
+
+  static std::shared_ptr<YAxis> create(const Glib::ustring& unit = "");
+
+  YAxis(const YAxis&) = delete;
+  YAxis& operator=(const YAxis&) = delete;
+
+  /// Pixels per value unit for the current draw (1.0 until a value has arrived).
+  double get_ratio() const { return ratio_; }
+  /// Recomputes the ratio for a drawing area `area_height` pixels high.
+  void update(int area_height);
+  /// Widens the bounds with a finite `value`; true when an end changed.
+  bool update_bounds(double value);
+  /// A new Bounds holding the current ends; changing it does not affect the axis.
+  Glib::RefPtr<Bounds> get_bounds() const;
+  /// The tick list for the current state, not stored.
+  Ticks get_ticks() const;
+  /// The longest tick label (ties go to the later tick), or the unit when there are no ticks.
+  Glib::ustring get_max_displayed_value() const;
+
+  float get_ratio_threshold() const { return ratio_threshold_; }
+  void set_ratio_threshold(float threshold) { ratio_threshold_ = threshold; }
+  float get_tick_interval() const { return tick_interval_; }
+  void set_tick_interval(float interval) { tick_interval_ = interval; }
+  bool get_visible() const { return visible_; }
+  void set_visible(bool visible) { visible_ = visible; }
+  const Glib::ustring& get_unit() const { return unit_; }
+  void set_unit(const Glib::ustring& unit) { unit_ = unit; }
+
+  std::shared_ptr<Labels> labels = Labels::create();
+  Glib::RefPtr<Path> axis;
+  Glib::RefPtr<Path> lines;
+  /// When set, the value at the top edge of the drawing area and the end of the ticks.
+  std::optional<double> fixed_max;
+  Ticks ticks;
+
+private:
+  explicit YAxis(const Glib::ustring& unit);
+
+  Ticks automatic_ticks(double upper) const;
+
+  Glib::RefPtr<Bounds> bounds_ = Bounds::create();
+  double ratio_ = 1.0;
+  float ratio_threshold_ = 1.118f;
+  float tick_interval_ = 60;
+  bool visible_ = true;
+  Glib::ustring unit_;
+  sigc::connection upper_changed_;
+};
+
+}  // namespace Ondrel

@@ -1,0 +1,47 @@
+#include <ondrel/renderers/bar.hpp>
+
+#include <ondrel/layout/config.hpp>
+
+namespace Ondrel {
+
+Glib::RefPtr<Bar> Bar::create(const Glib::RefPtr<Values>& values) {
+  g_return_val_if_fail(values, Glib::RefPtr<Bar>());
+  return Glib::RefPtr<Bar>(new Bar(values));
+}
+
+Bar::Bar(const Glib::RefPtr<Values>& values) : Glib::ObjectBase("OndrelBar"), SerieRenderer(values) {}
+
+void Bar::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
+  g_return_if_fail(ctx);
+  g_return_if_fail(config);
+  if (!get_visible()) return;
+  const Glib::RefPtr<Points> points = Points::create(values_, config);
+  if (points->empty()) return;
+  const Boundaries boundaries = config->boundaries();
+  configure_line(ctx);
+  update_bounding_box(*points.operator->(), boundaries.y.max);
+  debug(ctx);
+  add_bars(*points.operator->(), ctx, boundaries.x.min, boundaries.y.max);
+  ctx->fill();
+}
+
+void Bar::add_bars(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, double left, double bottom) const {
+  for (std::size_t pos = 0; pos < points.size(); ++pos) {
+    const Point& current = points.get(pos);
+    const Point& next = points.after(pos);
+    if (is_gap(current) || is_gap(next) || current.x < left) continue;
+    // Down to the bottom edge from the (clamped) y rather than by the height, which a
+    // huge value can push beyond what Cairo's fixed-point paths hold.
+    ctx->rectangle(next.x, next.y, (current.x - next.x) / 1.2, bottom - next.y);
+  }
+}
+
+void Bar::update_bounding_box(const Points& points, double bottom) {
+  const double top = points.get_bounds()->get_lower();
+  bounding_box.x = points.first().x;
+  bounding_box.y = top;
+  bounding_box.width = points.last().x - points.first().x;
+  bounding_box.height = bottom - top;
+}
+
+}  // namespace Ondrel

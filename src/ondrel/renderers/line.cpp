@@ -1,0 +1,49 @@
+#include <ondrel/renderers/line.hpp>
+
+#include <ondrel/renderers/polyline.hpp>
+
+namespace Ondrel {
+
+Glib::RefPtr<Line> Line::create(const Glib::RefPtr<Values>& values) {
+  g_return_val_if_fail(values, Glib::RefPtr<Line>());
+  return Glib::RefPtr<Line>(new Line(values));
+}
+
+Line::Line(const Glib::RefPtr<Values>& values) : Glib::ObjectBase("OndrelLine"), SerieRenderer(values) {}
+
+void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
+  g_return_if_fail(ctx);
+  g_return_if_fail(config);
+  if (!get_visible()) return;
+  const Glib::RefPtr<Points> points = Points::create(values_, config);
+  if (points->empty()) return;
+  draw_visible_line(*points.operator->(), ctx);
+  ctx->stroke();
+}
+
+Glib::RefPtr<Points> Line::draw_line(const Glib::RefPtr<Points>& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                                     const std::shared_ptr<Config>& config) {
+  g_return_val_if_fail(points && !points->empty(), Glib::RefPtr<Points>());
+  g_return_val_if_fail(ctx, Glib::RefPtr<Points>());
+  g_return_val_if_fail(config, Glib::RefPtr<Points>());
+  prepare(*points.operator->(), ctx);
+  detail::build_polyline(*points.operator->(), ctx);
+  return points;
+}
+
+void Line::draw_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
+  prepare(points, ctx);
+  detail::VisiblePen pen(ctx->cobj());
+  detail::build_polyline(points, pen);
+}
+
+void Line::prepare(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
+  configure_line(ctx);
+  update_bounding_box(points);
+  debug(ctx);
+  configure_line(ctx);
+}
+
+void Line::update_bounding_box(const Points& points) { bounding_box = detail::points_box(points); }
+
+}  // namespace Ondrel

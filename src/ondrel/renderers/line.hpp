@@ -1,0 +1,37 @@
+#pragma once
+
+#include <ondrel/projection/points.hpp>
+#include <ondrel/renderers/serie_renderer.hpp>
+
+namespace Ondrel {
+
+/// Draws a serie as straight segments joining its points, oldest to newest.
+///
+/// A point made from a NaN or infinite value leaves a gap: the segments to and from it
+/// are left out and the line resumes at the next usable point.
+class Line : public SerieRenderer {
+public:
+  /// Null `values` is refused.
+  static Glib::RefPtr<Line> create(const Glib::RefPtr<Values>& values);
+
+  void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
+
+  /// Applies the line style, updates the bounding box, draws the debug outline and builds
+  /// the path of the line for `points` (at least one) without stroking it. Returns `points`.
+  Glib::RefPtr<Points> draw_line(const Glib::RefPtr<Points>& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                                 const std::shared_ptr<Config>& config);
+
+protected:
+  explicit Line(const Glib::RefPtr<Values>& values);
+
+  /// As `draw_line`, but for a path that is stroked or filled at once: the segments that
+  /// cannot show are merged (`detail::VisiblePen`), which paints the same picture
+  /// (antialiasing may round a few pixels a few levels apart).
+  void draw_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
+
+private:
+  void prepare(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
+  void update_bounding_box(const Points& points);
+};
+
+}  // namespace Ondrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <ondrel/renderers/serie_renderer.hpp>
+
+namespace Ondrel {
+
+class Serie;
+
+/// A horizontal line across the drawing area at the lowest value ever added to a buffer,
+/// or, while the buffer is empty, at the lower bound of the value axis. Never touches
+/// `bounding_box` and draws no debug outline.
+///
+/// When neither has a bound yet, or the bound is infinite, nothing is drawn (the line
+/// style is still applied, as with a bound).
+class MinBoundLine : public SerieRenderer {
+public:
+  /// Follows `values`; null is refused.
+  static Glib::RefPtr<MinBoundLine> create(const Glib::RefPtr<Values>& values);
+  /// Follows the buffer of `serie`, shared with the serie's own renderer; a null serie,
+  /// or one that keeps no buffer, is refused.
+  static Glib::RefPtr<MinBoundLine> from_serie(const Glib::RefPtr<Serie>& serie);
+
+  void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
+
+protected:
+  explicit MinBoundLine(const Glib::RefPtr<Values>& values);
+};
+
+}  // namespace Ondrel

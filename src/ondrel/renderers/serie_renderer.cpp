@@ -1,0 +1,48 @@
+#include <ondrel/renderers/serie_renderer.hpp>
+
+#include <ondrel/renderers/debug_outline.hpp>
+#include <ondrel/style/rgba.hpp>
+
+namespace Ondrel {
+
+namespace {
+
+Glib::RefPtr<Path> default_line() { return Path::create(1.0, rgba(1, 1, 1, 1), true); }
+
+}  // namespace
+
+SerieRenderer::SerieRenderer(const Glib::RefPtr<Values>& values)
+    : values_(values),
+      visible_(*this, "visible", true),
+      main_color_(*this, "main-color", rgba(1, 1, 1, 1), "main-color", "Colour of the line (deprecated: use line)",
+                  Glib::PARAM_READWRITE | Glib::PARAM_DEPRECATED),
+      line_(*this, "line", default_line()) {}
+
+void SerieRenderer::set_visible(bool visible) {
+  if (visible != get_visible()) visible_.set_value(visible);
+}
+
+void SerieRenderer::debug(const Cairo::RefPtr<Cairo::Context>& ctx) const {
+  g_return_if_fail(ctx);
+  detail::debug_outline(ctx, bounding_box);
+}
+
+void SerieRenderer::set_line(const Glib::RefPtr<Path>& line) {
+  if (line != get_line()) line_.set_value(line);
+}
+
+Gdk::RGBA SerieRenderer::get_main_color() const {
+  const Glib::RefPtr<Path> line = get_line();
+  return line ? line->get_color() : main_color_.get_value();
+}
+
+void SerieRenderer::set_main_color(const Gdk::RGBA& color) {
+  if (const Glib::RefPtr<Path> line = get_line()) line->set_color(color);
+  main_color_.set_value(color);
+}
+
+void SerieRenderer::configure_line(const Cairo::RefPtr<Cairo::Context>& ctx) const {
+  if (const Glib::RefPtr<Path> line = get_line()) line->configure(ctx);
+}
+
+}  // namespace Ondrel

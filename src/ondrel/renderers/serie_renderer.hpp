@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cairomm/context.h>
+#include <gdkmm/rgba.h>
+#include <glibmm/object.h>
+#include <glibmm/property.h>
+
+#include <memory>
+
+#include <ondrel/core/drawable.hpp>
+#include <ondrel/projection/point.hpp>
+#include <ondrel/style/path.hpp>
+#include <ondrel/values/values.hpp>
+
+namespace Ondrel {
+
+class Config;
+
+/// Base of every renderer of the real-time chart: the value buffer, the line style, the
+/// visibility flag, the box of the last drawing, the out-of-area rule and the debug outline.
+///
+/// `main_color` is a deprecated view of `line.color` (its GObject property carries
+/// G_PARAM_DEPRECATED): reading returns the line's colour, writing sets it and always
+/// notifies "main-color". New code sets `get_line()->set_color()` instead.
+class SerieRenderer : public Glib::Object, public Drawable {
+public:
+  /// Points further left than this many pixels are not joined to the next one.
+  static constexpr double kOutOfAreaLimit = -200;
+
+  void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override = 0;
+  BoundingBox get_bounding_box() const override { return bounding_box; }
+  bool get_visible() const override { return visible_.get_value(); }
+  void set_visible(bool visible) override;
+
+  /// The buffer this renderer draws, or null for a renderer that keeps none.
+  Glib::RefPtr<Values> get_values() const { return values_; }
+  /// True when `point` lies strictly left of x = -200; only x is looked at.
+  static bool is_out_of_area(const Point& point) { return point.x < kOutOfAreaLimit; }
+  /// Strokes `bounding_box` in the context's current style when "ONDREL_DEBUG" is set and
+  /// all its fields are finite.
+  void debug(const Cairo::RefPtr<Cairo::Context>& ctx) const;
+
+  Glib::RefPtr<Path> get_line() const { return line_.get_value(); }
+  /// Stores another style (null allowed: the context's style is then used) and notifies "line".
+  void set_line(const Glib::RefPtr<Path>& line);
+  Gdk::RGBA get_main_color() const;
+  void set_main_color(const Gdk::RGBA& color);
+
+  Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
+  Glib::PropertyProxy<Glib::RefPtr<Path>> property_line() { return line_.get_proxy(); }
+  Glib::PropertyProxy<Gdk::RGBA> property_main_color() { return main_color_.get_proxy(); }
+
+  BoundingBox bounding_box;
+
+protected:
+  explicit SerieRenderer(const Glib::RefPtr<Values>& values = {});
+
+  /// Applies the line style when there is one.
+  void configure_line(const Cairo::RefPtr<Cairo::Context>& ctx) const;
+
+  /// Fixed for the renderer's life, so that a serie can write into it without a reference per value.
+  const Glib::RefPtr<Values> values_;
+
+private:
+  Glib::Property<bool> visible_;
+  Glib::Property<Gdk::RGBA> main_color_;
+  Glib::Property<Glib::RefPtr<Path>> line_;
+};
+
+}  // namespace Ondrel

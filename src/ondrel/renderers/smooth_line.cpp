@@ -1,0 +1,121 @@
+#include <ondrel/renderers/smooth_line.hpp>
+
+#include <optional>
+
+#include <ondrel/layout/config.hpp>
+#include <ondrel/regions/bezier_intersector.hpp>
+#include <ondrel/renderers/path_pens.hpp>
+#include <ondrel/renderers/polyline.hpp>
+#include <ondrel/style/rgba.hpp>
+
+namespace Ondrel {
+
+namespace {
+
+// A gap ends the run: a passage still open there must not be extended by the next run.
+void end_passage_at_gap(Intersections& intersections) {
+  if (intersections.has_an_opened_intersection()) intersections.close(intersections.last()->get_end_x(), NAN);
+}
+
+}  // namespace
+
+Glib::RefPtr<SmoothLine> SmoothLine::create(const Glib::RefPtr<Values>& values) {
+  g_return_val_if_fail(values, Glib::RefPtr<SmoothLine>());
+  return Glib::RefPtr<SmoothLine>(new SmoothLine(values));
+}
+
+SmoothLine::SmoothLine(const Glib::RefPtr<Values>& values)
+    : Glib::ObjectBase("OndrelSmoothLine"), SerieRenderer(values), region_(*this, "region") {}
+
+void SmoothLine::set_region(const std::shared_ptr<Region>& region) {
+  if (region_.get_value() != region) region_.set_value(region);
+}
+
+template <typename Pen>
+void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                             const std::shared_ptr<Config>& config) {
+  intersections = Intersections::create();
+  update_bounding_box(points);
+  debug(ctx);
+
+  const Point* p = &*points.begin();
+  const std::size_t n = points.size();
+  std::size_t pos = 0;
+  while (pos < n && is_gap(p[pos])) ++pos;
+  if (pos < n) ctx->move_to(p[pos].x, p[pos].y);
+  configure_line(ctx);
+  Pen pen(ctx->cobj());  // after the style, which tells how far the stroke reaches
+
+  // One intersector follows every segment: it keeps nothing from one to the next.
+  std::optional<BezierIntersector> intersector;
+  if (const std::shared_ptr<Region> region = get_region()) intersector.emplace(region, config);
+  bool in_run = true;
+  for (; pos < n; ++pos) {
+    const Point& previous = p[pos];
+    if (is_gap(previous)) {
+      if (in_run) end_passage_at_gap(*intersections.operator->());
+      in_run = false;
+      continue;
+    }
+    // Each run's subpath starts at its oldest point, where `Area` closes the fill under it.
+    if (!in_run) pen.move_to(previous.x, previous.y);
+    in_run = true;
+    // The pen waits on the run's oldest point while points lie out of area: a scrolled-out
+    // history costs no Cairo call per point.
+    if (is_out_of_area(previous)) continue;
+    const Point& target = pos + 1 < n && !is_gap(p[pos + 1]) ? p[pos + 1] : previous;
+    const BezierCurve curve = build_bezier_curve_from_points(previous, target);
+    pen.curve_to(curve.c1.x, curve.c1.y, curve.c2.x, curve.c2.y, curve.c3.x, curve.c3.y);
+    if (intersector) intersector->intersect(intersections, previous, target, curve);
+  }
+  pen.finish();
+}
+
+void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
+  g_return_if_fail(ctx);
+  g_return_if_fail(config);
+  if (!get_visible()) return;
+  const Glib::RefPtr<Points> points = Points::create(values_, config);
+  if (points->empty()) return;
+  const bool recolour = static_cast<bool>(get_region());
+  if (recolour) ctx->push_group();
+  build_visible_curve(*points.operator->(), ctx, config);
+  ctx->stroke();
+  if (!recolour) return;
+  // ATOP keeps the stroke's shape and coverage and only changes its colour.
+  ctx->set_operator(Cairo::OPERATOR_ATOP);
+  draw_regions_on_line(ctx, config);
+  ctx->fill();
+  ctx->pop_group_to_source();
+  ctx->paint();
+}
+
+std::unique_ptr<Cairo::Path> SmoothLine::draw_smooth_line(const Glib::RefPtr<Points>& points,
+                                                          const Cairo::RefPtr<Cairo::Context>& ctx,
+                                                          const std::shared_ptr<Config>& config) {
+  g_return_val_if_fail(points && !points->empty(), std::unique_ptr<Cairo::Path>());
+  g_return_val_if_fail(ctx, std::unique_ptr<Cairo::Path>());
+  g_return_val_if_fail(config, std::unique_ptr<Cairo::Path>());
+  build_curve<detail::ExactPen>(*points.operator->(), ctx, config);
+  return std::unique_ptr<Cairo::Path>(ctx->copy_path());
+}
+
+void SmoothLine::build_visible_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                                     const std::shared_ptr<Config>& config) {
+  build_curve<detail::VisiblePen>(points, ctx, config);
+}
+
+void SmoothLine::update_bounding_box(const Points& points) { bounding_box = detail::points_box(points); }
+
+void SmoothLine::draw_regions_on_line(const Cairo::RefPtr<Cairo::Context>& ctx,
+                                      const std::shared_ptr<Config>& config) {
+  g_return_if_fail(ctx);
+  g_return_if_fail(config);
+  const Boundaries boundaries = config->boundaries();
+  foreach_passage([&](double x, double width, const Region& region) {
+    ctx->rectangle(x, boundaries.y.min, width, boundaries.height);
+    set_source(ctx, region.get_line_color());
+  });
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cairomm/path.h>
+#include <glibmm/property.h>
+
+#include <cmath>
+#include <memory>
+
+#include <ondrel/geometry/bezier_curve.hpp>
+#include <ondrel/projection/points.hpp>
+#include <ondrel/regions/intersections.hpp>
+#include <ondrel/regions/region.hpp>
+#include <ondrel/renderers/serie_renderer.hpp>
+
+namespace Ondrel {
+
+/// Draws a serie as a chain of cubic Bézier segments, one between each pair of
+/// consecutive points, leaving and reaching every point horizontally; with a `region`,
+/// the curve is redrawn in the region's line colour wherever it runs inside its band.
+///
+/// A point made from a NaN or infinite value leaves a gap: no segment leads to or from
+/// it, the curve resumes at the next usable point with a move, and each run between
+/// gaps ends, like the whole curve, with a segment of zero length at its last point. A
+/// passage through the band that a gap interrupts is closed at the end it had reached,
+/// with a NaN `exited_at` (the curve left through no limit), so that the next run starts
+/// passages of its own.
+///
+/// With a region the curve is drawn into a Cairo group that is then painted onto the
+/// chart; the group restores the context's state, so the line style does not stay on the
+/// context as it does without a region.
+class SmoothLine : public SerieRenderer {
+public:
+  /// Null `values` is refused.
+  static Glib::RefPtr<SmoothLine> create(const Glib::RefPtr<Values>& values);
+
+  void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
+
+  /// Builds the curve of `points` (at least one) on `ctx`, recording its passages through
+  /// the region's band in a new `intersections` list, and returns a copy of the path it
+  /// built, owned by the caller; neither strokes nor fills. Null on refused arguments.
+  std::unique_ptr<Cairo::Path> draw_smooth_line(const Glib::RefPtr<Points>& points,
+                                                const Cairo::RefPtr<Cairo::Context>& ctx,
+                                                const std::shared_ptr<Config>& config);
+
+  /// Adds a full-height rectangle per recorded passage to the current path and sets the
+  /// source to the region's line colour; neither strokes nor fills.
+  void draw_regions_on_line(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config);
+
+  std::shared_ptr<Region> get_region() const { return region_.get_value(); }
+  /// Stores `region` (null allowed) and notifies "region", unless it is the one stored.
+  void set_region(const std::shared_ptr<Region>& region);
+
+  Glib::PropertyProxy<std::shared_ptr<Region>> property_region() { return region_.get_proxy(); }
+  Glib::PropertyProxy_ReadOnly<std::shared_ptr<Region>> property_region() const { return region_.get_proxy(); }
+
+  /// The passages through the band recorded by the last curve drawing, in drawing order.
+  Glib::RefPtr<Intersections> intersections = Intersections::create();
+
+protected:
+  explicit SmoothLine(const Glib::RefPtr<Values>& values);
+
+  /// `draw_smooth_line` without the copy of the path, for a path that is stroked or
+  /// filled at once: the segments that cannot show are merged (`detail::VisiblePen`),
+  /// which paints the same picture (antialiasing may round a few pixels a few levels
+  /// apart). The passages are recorded all the same.
+  void build_visible_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                           const std::shared_ptr<Config>& config);
+
+  /// Calls `f(start_x, width, region)` for each recorded passage that has a region and a
+  /// rectangle of finite coordinates.
+  template <typename F>
+  void foreach_passage(F&& f) const;
+
+private:
+  template <typename Pen>
+  void build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                   const std::shared_ptr<Config>& config);
+  void update_bounding_box(const Points& points);
+
+  Glib::Property<std::shared_ptr<Region>> region_;
+};
+
+template <typename F>
+void SmoothLine::foreach_passage(F&& f) const {
+  intersections->foreach([&f](const Glib::RefPtr<Intersection>& passage) {
+    const std::shared_ptr<Region> region = passage->get_region();
+    const double start_x = passage->get_start_x();
+    const double width = passage->get_end_x() - start_x;
+    if (region && std::isfinite(start_x) && std::isfinite(width)) f(start_x, width, *region);
+    return true;
+  });
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,62 @@
+#include <ondrel/renderers/smooth_line_area.hpp>
+
+#include <ondrel/layout/config.hpp>
+#include <ondrel/renderers/area.hpp>
+#include <ondrel/style/rgba.hpp>
+
+namespace Ondrel {
+
+Glib::RefPtr<SmoothLineArea> SmoothLineArea::create(const Glib::RefPtr<Values>& values) {
+  g_return_val_if_fail(values, Glib::RefPtr<SmoothLineArea>());
+  return Glib::RefPtr<SmoothLineArea>(new SmoothLineArea(values));
+}
+
+SmoothLineArea::SmoothLineArea(const Glib::RefPtr<Values>& values)
+    : Glib::ObjectBase("OndrelSmoothLineArea"), SmoothLine(values), area_alpha_(*this, "area-alpha", 0.1) {}
+
+void SmoothLineArea::set_area_alpha(double alpha) {
+  if (alpha != get_area_alpha()) area_alpha_.set_value(alpha);
+}
+
+void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
+  g_return_if_fail(ctx);
+  g_return_if_fail(config);
+  if (!get_visible()) return;
+  const Glib::RefPtr<Points> points = Points::create(values_, config);
+  if (points->empty()) return;
+
+  ctx->push_group();
+  build_visible_curve(*points.operator->(), ctx, config);
+  const std::unique_ptr<Cairo::Path> curve(ctx->copy_path());
+  ctx->stroke_preserve();
+  const Glib::RefPtr<Area> area = Area::create(points, get_main_color(), get_area_alpha());
+  area->draw(ctx, config);
+  ctx->fill();
+  ctx->set_operator(Cairo::OPERATOR_ATOP);
+  draw_regions_on_line(ctx, config);
+  ctx->fill();
+  ctx->pop_group_to_source();
+
+  // The region's area colour goes under the curve only, beneath the group painted next.
+  ctx->save();
+  ctx->append_path(*curve);
+  area->draw(ctx, config);
+  ctx->clip();
+  draw_regions_on_area(ctx, config);
+  ctx->restore();
+  ctx->paint();
+}
+
+void SmoothLineArea::draw_regions_on_area(const Cairo::RefPtr<Cairo::Context>& ctx,
+                                          const std::shared_ptr<Config>& config) {
+  g_return_if_fail(ctx);
+  g_return_if_fail(config);
+  const Boundaries boundaries = config->boundaries();
+  foreach_passage([&](double x, double width, const Region& region) {
+    ctx->rectangle(x, boundaries.y.min, width, boundaries.height);
+    set_source(ctx, region.get_area_color());
+    ctx->fill();
+  });
+}
+
+}  // namespace Ondrel

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cairomm/context.h>
+#include <glibmm/property.h>
+#include <glibmm/ustring.h>
+#include <gtkmm/drawingarea.h>
+
+#include <memory>
+#include <vector>
+
+#include <ondrel/chart/background.hpp>
+#include <ondrel/chart/legend.hpp>
+#include <ondrel/layout/config.hpp>
+#include <ondrel/static/static_grid.hpp>
+#include <ondrel/static/static_serie.hpp>
+#include <ondrel/static/static_series.hpp>
+
+namespace Ondrel::Static {
+
+/// The category chart widget: each registered serie places its named values above the
+/// categories of the same name, set with `set_categories`.
+///
+/// Each frame paints the background, the category grid, the legend (an empty row: no
+/// serie is listed in it), then every serie clipped to the drawing area. There is no
+/// timer: a frame is drawn only when GTK asks for one or the application queues a
+/// redraw. Lifetime: the registry does not keep the chart alive; destroying the chart
+/// detaches it.
+class StaticChart : public Gtk::DrawingArea {
+public:
+  /// A chart on `config`; a null `config` is reported and replaced by a default one.
+  explicit StaticChart(const std::shared_ptr<Config>& config);
+  ~StaticChart() override;
+
+  /// Shares `categories` (names from left to right) with `config->categories`; later
+  /// changes to the list show at the next frame. Null is refused.
+  void set_categories(const std::shared_ptr<std::vector<Glib::ustring>>& categories);
+  /// The list last given to `set_categories`; an empty list of the chart's own before that.
+  std::shared_ptr<std::vector<Glib::ustring>> get_categories() const { return categories_; }
+  /// Registers `serie` with this chart's registry.
+  void add_serie(const Glib::RefPtr<StaticSerie>& serie);
+
+  /// Paints the whole frame on `ctx`, any Cairo context; returns true. Nothing is thrown:
+  /// a failure is logged as a warning. The clip it sets for the series is undone before
+  /// it returns.
+  bool render(const Cairo::RefPtr<Cairo::Context>& ctx);
+
+  Glib::RefPtr<StaticGrid> get_grid() const { return grid_.get_value(); }
+  /// Null allowed: no grid is drawn. Notifies "grid" only for another object.
+  void set_grid(const Glib::RefPtr<StaticGrid>& grid);
+  Glib::RefPtr<Background> get_background() const { return background_.get_value(); }
+  /// Null allowed: no background is drawn. Notifies "background" only for another object.
+  void set_background(const Glib::RefPtr<Background>& background);
+  Glib::RefPtr<Legend> get_legend() const { return legend_.get_value(); }
+  /// Null allowed: no legend row, and no room reserved for one. Notifies "legend" only for another object.
+  void set_legend(const Glib::RefPtr<Legend>& legend);
+
+  Glib::PropertyProxy<Glib::RefPtr<StaticGrid>> property_grid() { return grid_.get_proxy(); }
+  Glib::PropertyProxy<Glib::RefPtr<Background>> property_background() { return background_.get_proxy(); }
+  Glib::PropertyProxy<Glib::RefPtr<Legend>> property_legend() { return legend_.get_proxy(); }
+
+  std::shared_ptr<Config> config;
+  /// The registry of this chart's series, fixed for the chart's life.
+  const Glib::RefPtr<StaticSeries> series;
+
+protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) override;
+  void on_size_allocate(Gtk::Allocation& allocation) override;
+
+private:
+  Glib::Property<Glib::RefPtr<StaticGrid>> grid_;
+  Glib::Property<Glib::RefPtr<Background>> background_;
+  Glib::Property<Glib::RefPtr<Legend>> legend_;
+  std::shared_ptr<std::vector<Glib::ustring>> categories_ = std::make_shared<std::vector<Glib::ustring>>();
+};
+
+}  // namespace Ondrel::Static

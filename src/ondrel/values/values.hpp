@@ -1,0 +1,117 @@
+#pragma once
+
+#include <glibmm/object.h>
+#include <glibmm/property.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <memory>
+
+#include <ondrel/core/bounds.hpp>
+#include <ondrel/values/timestamped_value.hpp>
+
+namespace Ondrel {
+
+/// Bounded buffer of the values of one serie, oldest first, in the order they were added.
+///
+/// When full, each `add` drops the oldest value. `bounds` covers every value ever added,
+/// dropped and cleared ones included. A ring buffer: `add` is constant time, and a stored
+/// value costs its 16-byte record; storage grows by doubling up to the capacity.
+///
+/// A capacity below 1 is raised to 1 (with a warning): the buffer then keeps the newest value.
+class Values : public Glib::Object {
+public:
+  class const_iterator;
+
+  static Glib::RefPtr<Values> create(int buffer_size);
+
+  /// Appends a copy of `value`, dropping the oldest one first when the buffer is full.
+  void add(const TimestampedValue& value);
+  /// Removes every value; `bounds` keeps its extent.
+  void clear();
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  /// The value at `index`, 0 being the oldest. Requires index < size().
+  const TimestampedValue& get(std::size_t index) const { return storage_[slot(index)]; }
+  /// The value at `index` and, in `length`, how many values from it on lie next to it in
+  /// memory: the buffer is at most two such runs, for code that walks it without an
+  /// index computation per value. Requires index < size().
+  const TimestampedValue* run_at(std::size_t index, std::size_t& length) const {
+    const std::size_t at = slot(index);
+    length = std::min(count_ - index, at >= head_ ? allocated_ - at : head_ - at);
+    return &storage_[at];
+  }
+  const TimestampedValue& first() const { return get(0); }
+  const TimestampedValue& last() const { return get(count_ - 1); }
+  int get_buffer_size() const { return capacity_; }
+
+  const_iterator begin() const;
+  const_iterator end() const;
+
+  Glib::RefPtr<Bounds> get_bounds() const { return bounds_.get_value(); }
+  /// Notifies "bounds" only when a different object is stored; null is refused.
+  void set_bounds(const Glib::RefPtr<Bounds>& bounds);
+  Glib::PropertyProxy_ReadOnly<Glib::RefPtr<Bounds>> property_bounds() const { return bounds_.get_proxy(); }
+
+protected:
+  explicit Values(int buffer_size);
+
+private:
+  std::size_t slot(std::size_t index) const {
+    const std::size_t at = head_ + index;
+    return at < allocated_ ? at : at - allocated_;
+  }
+  void grow();
+
+  int capacity_;
+  std::unique_ptr<TimestampedValue[]> storage_;
+  std::size_t allocated_ = 0;
+  std::size_t head_ = 0;
+  std::size_t count_ = 0;
+  Glib::Property<Glib::RefPtr<Bounds>> bounds_;
+  Bounds* bounds_used_;  // the object bounds_ holds, without a reference count per add
+};
+
+/// Walks a Values buffer oldest to newest without copying it.
+class Values::const_iterator {
+public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = TimestampedValue;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const TimestampedValue*;
+  using reference = const TimestampedValue&;
+
+  const_iterator(const Values* values, std::size_t index) : values_(values), index_(index) {}
+
+  reference operator*() const { return values_->get(index_); }
+  pointer operator->() const { return &values_->get(index_); }
+  const_iterator& operator++() {
+    ++index_;
+    return *this;
+  }
+  const_iterator operator++(int) {
+    const_iterator before = *this;
+    ++index_;
+    return before;
+  }
+  const_iterator& operator+=(difference_type n) {
+    index_ += n;
+    return *this;
+  }
+  difference_type operator-(const const_iterator& other) const {
+    return static_cast<difference_type>(index_) - static_cast<difference_type>(other.index_);
+  }
+  bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+  bool operator!=(const const_iterator& other) const { return index_ != other.index_; }
+
+private:
+  const Values* values_;
+  std::size_t index_;
+};
+
+inline Values::const_iterator Values::begin() const { return const_iterator(this, 0); }
+inline Values::const_iterator Values::end() const { return const_iterator(this, count_); }
+
+}  // namespace Ondrel
