@@ -71,4 +71,6 @@ Boundaries Config::boundaries() const {
   return b;
 }
 
+double Config::baseline_y() const { return boundaries().y.max; }
+
 }  // namespace Ondrel

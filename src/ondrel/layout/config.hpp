@@ -36,6 +36,9 @@ public:
   /// The drawing area for the current size and padding: a widget smaller than its padding
   /// gives a negative width or height; sums beyond the 32-bit range saturate at its ends.
   Boundaries boundaries() const;
+  /// The y of the value 0 for the current draw: every renderer draws from it (bars, area
+  /// fills, reference lines) and projects values against it.
+  double baseline_y() const;
 
   Padding padding;
   std::shared_ptr<YAxis> y_axis = YAxis::create("");
