@@ -28,6 +28,7 @@
 #include <ondrel/projection/point.hpp>
 #include <ondrel/projection/point_list.hpp>
 #include <ondrel/projection/points.hpp>
+#include <ondrel/projection/time_mapping.hpp>
 
 #include <ondrel/geometry/bezier_curve.hpp>
 #include <ondrel/geometry/coord.hpp>

@@ -40,6 +40,7 @@ void Points::project(const Values& values, const Config& config) {
   const double newest = values.last().timestamp;
   const double delta = (rx * (now_in_milliseconds() - newest)) / 1000;
   set_realtime_delta(delta);
+  time_mapping_ = {newest, x_max - delta, rx / 1000};
 
   // Walks the buffer run by run; `fill` asks for the points in order.
   const TimestampedValue* run = nullptr;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <ondrel/projection/point_list.hpp>
+#include <ondrel/projection/time_mapping.hpp>
 #include <ondrel/values/values.hpp>
 
 namespace Ondrel {
@@ -28,11 +29,17 @@ public:
   /// Projects every value of `values` with the axes and boundaries of `config`.
   static Glib::RefPtr<Points> create(const Glib::RefPtr<Values>& values, const std::shared_ptr<Config>& config);
 
+  /// The map from timestamps to x that placed the points (before clamping); all zero
+  /// for an empty buffer.
+  const TimeMapping& get_time_mapping() const { return time_mapping_; }
+
 protected:
   Points();
 
 private:
   void project(const Values& values, const Config& config);
+
+  TimeMapping time_mapping_;
 };
 
 }  // namespace Ondrel
