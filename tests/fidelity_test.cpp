@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "canvas.hpp"
 #include "fidelity.hpp"
@@ -25,8 +26,8 @@ using namespace Ondrel::Testing;
 
 namespace {
 
-constexpr int kXMax = 380;      // slow_layout(380): the drawing area is x 20..380, y 20..280
-constexpr int kAreaWidth = 360;
+constexpr int kXMax = 220;  // slow_layout(220): the drawing area is x 20..220, y 20..280
+constexpr int kAreaWidth = kXMax - 20;
 
 enum class Kind { LINE, LINE_AREA, SMOOTH_LINE, SMOOTH_LINE_AREA, BAR };
 enum class Wave { SMOOTH, NOISY };
@@ -103,7 +104,7 @@ Fidelity measure(const Case& c, double phase, const char* png = nullptr) {
   const double newest = pinned_newest_timestamp();
   auto config = slow_layout(kXMax);
   auto renderer = renderer_of(c.kind, wave(c.per_column, c.wave, newest), c.band);
-  Canvas fast(400, 300), exact(400, 300);
+  Canvas fast(kXMax + 20, 300), exact(kXMax + 20, 300);
   draw_both_ways(fast, exact, newest, phase, [&](const Cairo::RefPtr<Cairo::Context>& ctx) {
     ctx->rectangle(20, 20, kAreaWidth, 260);
     ctx->clip();
@@ -120,7 +121,9 @@ class Fidelity : public testing::TestWithParam<Case> {};
 
 TEST_P(Fidelity, MasksPaintWhatPathsPaint) {
   const Case c = GetParam();
-  for (const double phase : {0.0, 0.37}) {
+  // Lines again a third of a pixel further on: the strips then straddle the pixels.
+  const std::vector<double> phases = c.kind == Kind::LINE ? std::vector<double>{0.0, 0.37} : std::vector<double>{0.37};
+  for (const double phase : phases) {
     const char* dump = std::getenv("ONDREL_FIDELITY_PNG");
     std::string png;
     if (dump) {

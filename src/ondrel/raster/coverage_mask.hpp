@@ -24,8 +24,9 @@ public:
   void reset(const RasterTarget& target);
 
   /// Sets every pixel column from the strips of `grid` that overlap it, each weighted by
-  /// the overlap: `profiles(j, out)` writes up to two profiles of strip j into `out` and
-  /// returns how many.
+  /// the overlap: `profiles(j, out, left, right)` writes up to two profiles of strip j
+  /// into `out` and returns how many; it may narrow the x range they cover, `left` to
+  /// `right` (the strip's edges on entry), to where the strip holds anything.
   template <typename Profiles>
   void fill(const StripGrid& grid, Profiles profiles);
 
@@ -63,10 +64,10 @@ void CoverageMask::fill(const StripGrid& grid, Profiles profiles) {
     const long first = std::max(0L, grid.index(column));
     const long last = std::min(static_cast<long>(grid.count) - 1, grid.index(column + 1.0));
     for (long j = first; j <= last; ++j) {
-      const double left = grid.left(static_cast<int>(j));
-      const double weight = std::min(column + 1.0, left + StripGrid::kWidth) - std::max<double>(column, left);
+      double left = grid.left(static_cast<int>(j)), right = left + StripGrid::kWidth;
+      const int n = profiles(static_cast<int>(j), shapes, left, right);
+      const double weight = std::min(column + 1.0, right) - std::max<double>(column, left);
       if (!(weight > 0)) continue;
-      const int n = profiles(static_cast<int>(j), shapes);
       for (int i = 0; i < n; ++i) add(shapes[i], weight);
     }
     write_column(column);

@@ -54,7 +54,7 @@ StripPen SerieRaster::start_line(cairo_t* cr, const RasterTarget& target, const 
 void SerieRaster::stroke() {
   SegmentStroker stroker(grid_, spans_, style_);
   stroke_envelope(dense_, grid_, style_.half_width, stroker, spans_);
-  line_.fill(grid_, [this](int j, StripProfile* out) {
+  line_.fill(grid_, [this](int j, StripProfile* out, double&, double&) {
     if (spans_.empty(j)) return 0;
     out[0] = StripProfile::box(spans_.top(j), spans_.bottom(j));
     return 1;
@@ -63,16 +63,19 @@ void SerieRaster::stroke() {
 
 void SerieRaster::fill_under(double baseline) {
   const float base = static_cast<float>(std::clamp(target_.mask_y(baseline), -2.0, target_.height + 2.0));
-  fill_.fill(grid_, [this, base](int j, StripProfile* out) {
+  fill_.fill(grid_, [this, base](int j, StripProfile* out, double& left, double& right) {
     if (j >= centre_.count() || centre_.empty(j)) return 0;
-    return fill_profiles(centre_.strip(j), base, out);
+    const CenterlineEnvelope::Strip& s = centre_.strip(j);
+    left = s.left;
+    right = s.right;
+    return fill_profiles(s, base, out);
   });
 }
 
 void SerieRaster::start_bars(const RasterTarget& target, const TimeMapping& mapping, double baseline) {
   anchor(target, mapping, 1);
   bar_baseline_ = static_cast<float>(std::clamp(target.mask_y(baseline), -2.0, target.height + 2.0));
-  bars_.assign(grid_.count, BarStrip{0, -HUGE_VALF, HUGE_VALF, 0, HUGE_VALF, -HUGE_VALF});
+  bars_.assign(grid_.count, BarStrip{HUGE_VALF, -HUGE_VALF, 0, -HUGE_VALF, HUGE_VALF, 0, HUGE_VALF, -HUGE_VALF});
   fill_.reset(target);
 }
 
@@ -87,9 +90,12 @@ void SerieRaster::add_bar(double left, double right, double top) {
   const long last = std::min(static_cast<long>(grid_.count) - 1, grid_.index(x1));
   for (long j = first; j <= last; ++j) {
     const double strip_left = grid_.left(static_cast<int>(j));
-    const double cover = (std::min(x1, strip_left + StripGrid::kWidth) - std::max(x0, strip_left)) / StripGrid::kWidth;
+    const double from = std::max(x0, strip_left), to = std::min(x1, strip_left + StripGrid::kWidth);
+    const double cover = to - from;
     if (!(cover > 0)) continue;
     BarStrip& s = bars_[j];
+    s.left = std::min(s.left, static_cast<float>(from));
+    s.right = std::max(s.right, static_cast<float>(to));
     if (y < base) {
       s.cover_up += static_cast<float>(cover);
       s.shortest_up = std::max(s.shortest_up, y);
@@ -105,11 +111,17 @@ void SerieRaster::add_bar(double left, double right, double top) {
 void SerieRaster::finish_bars() {
   const float base = bar_baseline_;
   // The bars of a strip, taken as spread evenly between the tallest and the shortest.
-  fill_.fill(grid_, [this, base](int j, StripProfile* out) {
+  fill_.fill(grid_, [this, base](int j, StripProfile* out, double& left, double& right) {
     const BarStrip& s = bars_[j];
+    if (!(s.left < s.right)) return 0;
+    left = s.left;
+    right = s.right;
+    const float width = s.right - s.left;
     int n = 0;
-    if (s.cover_up > 0) out[n++] = {s.tallest_up, s.shortest_up, base, base, std::min(s.cover_up, 1.0f)};
-    if (s.cover_down > 0) out[n++] = {base, base, s.shortest_down, s.deepest_down, std::min(s.cover_down, 1.0f)};
+    if (s.cover_up > 0) out[n++] = {s.tallest_up, s.shortest_up, base, base, std::min(s.cover_up / width, 1.0f)};
+    if (s.cover_down > 0) {
+      out[n++] = {base, base, s.shortest_down, s.deepest_down, std::min(s.cover_down / width, 1.0f)};
+    }
     return n;
   });
 }

@@ -46,7 +46,8 @@ public:
 
 private:
   struct BarStrip {
-    float cover_up, shortest_up, tallest_up;    // bars above the baseline: width fraction and tops
+    float left, right;  // the x range the strip's bars reach
+    float cover_up, shortest_up, tallest_up;        // bars above the baseline: their width and tops
     float cover_down, shortest_down, deepest_down;  // bars below it
   };
   void anchor(const RasterTarget& target, const TimeMapping& mapping, int margin);
