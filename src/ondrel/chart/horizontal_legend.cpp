@@ -17,7 +17,7 @@ namespace {
 // no layout overflows, and handed to Cairo as doubles.
 int64_t row_top(const Config& config, const Boundaries& boundaries) {
   const int64_t vertical_offset =
-      HorizontalLegend::kVerticalGap + detail::saturating_int(config.x_axis->labels->get_extents().height);
+      int64_t{HorizontalLegend::kVerticalGap} + detail::saturating_int(config.x_axis->labels->get_extents().height);
   return int64_t{boundaries.y.max} + vertical_offset;
 }
 
