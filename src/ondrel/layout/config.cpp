@@ -82,4 +82,6 @@ TimeWindow Config::time_window() const {
   return window;
 }
 
+double Config::baseline_y() const { return boundaries().y.max; }
+
 }  // namespace Ondrel

@@ -37,6 +37,9 @@ public:
   /// The drawing area for the current size and padding: a widget smaller than its padding
   /// gives a negative width or height; sums beyond the 32-bit range saturate at its ends.
   Boundaries boundaries() const;
+  /// The y of the value 0 for the current draw: every renderer draws from it (bars, area
+  /// fills, reference lines) and projects values against it.
+  double baseline_y() const;
 
   /// The time the drawing area shows: `view.end`, or the present millisecond read from
   /// the clock now; at the drawing area's width over `view.span`, or at the time axis'

@@ -35,7 +35,7 @@ void Points::project(const Values& values, const Config& config) {
   const double rx = window.pixels_per_second;
   const double ry = config.y_axis->get_ratio();
   const double x_max = boundaries.x.max;
-  const double y_max = boundaries.y.max;
+  const double baseline = config.baseline_y();
   const double newest = values.last().timestamp;
   // Every value is placed by its age relative to the newest one: the same positions as
   // `window.x_of` up to rounding.
@@ -52,7 +52,7 @@ void Points::project(const Values& values, const Config& config) {
     Point point;
     point.x = clamp_coordinate(x_max - ((newest - value.timestamp) / 1000) * rx - delta);
     point.height = ry * value.value;
-    point.y = std::isfinite(point.height) ? clamp_coordinate(y_max - value.value * ry) : NAN;
+    point.y = std::isfinite(point.height) ? clamp_coordinate(baseline - value.value * ry) : NAN;
     point.data = value;
     return point;
   });
