@@ -10,6 +10,7 @@
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/chart_frame.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
+#include <ondrel/raster/exact_paths.hpp>
 
 namespace Ondrel {
 
@@ -57,7 +58,8 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       legend_(*this, "legend", HorizontalLegend::create()),
       follows_live_(*this, "follows-live", true),
       span_end_(*this, "span-end", 0.0),
-      span_length_(*this, "span-length", 0.0) {
+      span_length_(*this, "span-length", 0.0),
+      exact_paths_(*this, "exact-paths", false) {
   refresh_every(kDefaultRefreshMs);
 }
 
@@ -136,6 +138,7 @@ bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   g_return_val_if_fail(config, true);
   // One reading of the clock for the whole frame: the grid and every serie agree on it.
   show_view(now_ms());
+  const detail::ExactPathsRequest paths(ctx->cobj(), get_exact_paths());
   detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->());
   return true;
 }
@@ -153,6 +156,10 @@ void Chart::set_grid(const Glib::RefPtr<Grid>& grid) {
 
 void Chart::set_background(const Glib::RefPtr<Background>& background) {
   if (background != get_background()) background_.set_value(background);
+}
+
+void Chart::set_exact_paths(bool exact) {
+  if (exact != get_exact_paths()) exact_paths_.set_value(exact);
 }
 
 void Chart::set_legend(const Glib::RefPtr<Legend>& legend) {
