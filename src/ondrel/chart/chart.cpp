@@ -9,6 +9,7 @@
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/chart_frame.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
+#include <ondrel/raster/exact_paths.hpp>
 
 namespace Ondrel {
 
@@ -51,7 +52,8 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       series(Series::create(this)),
       grid_(*this, "grid", Grid::create()),
       background_(*this, "background", Background::create()),
-      legend_(*this, "legend", HorizontalLegend::create()) {
+      legend_(*this, "legend", HorizontalLegend::create()),
+      exact_paths_(*this, "exact-paths", false) {
   refresh_every(kDefaultRefreshMs);
 }
 
@@ -128,6 +130,7 @@ bool Chart::on_frame(const Glib::RefPtr<Gdk::FrameClock>&) { return on_refresh()
 bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   g_return_val_if_fail(ctx, false);
   g_return_val_if_fail(config, true);
+  const detail::ExactPathsRequest paths(ctx->cobj(), get_exact_paths());
   detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->());
   return true;
 }
@@ -145,6 +148,10 @@ void Chart::set_grid(const Glib::RefPtr<Grid>& grid) {
 
 void Chart::set_background(const Glib::RefPtr<Background>& background) {
   if (background != get_background()) background_.set_value(background);
+}
+
+void Chart::set_exact_paths(bool exact) {
+  if (exact != get_exact_paths()) exact_paths_.set_value(exact);
 }
 
 void Chart::set_legend(const Glib::RefPtr<Legend>& legend) {

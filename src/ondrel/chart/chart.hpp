@@ -78,6 +78,15 @@ public:
   Glib::PropertyProxy<Glib::RefPtr<Background>> property_background() { return background_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Legend>> property_legend() { return legend_.get_proxy(); }
 
+  bool get_exact_paths() const { return exact_paths_.get_value(); }
+  /// True: every serie is stroked and filled through Cairo paths on every surface, as a
+  /// vector surface always is. False (the default): on image surfaces and X windows the
+  /// series are painted through coverage masks, whose cost follows the pixels rather than
+  /// the values. Notifies "exact-paths" only on change.
+  void set_exact_paths(bool exact);
+  Glib::PropertyProxy<bool> property_exact_paths() { return exact_paths_.get_proxy(); }
+  Glib::PropertyProxy_ReadOnly<bool> property_exact_paths() const { return exact_paths_.get_proxy(); }
+
   std::shared_ptr<Config> config;
   /// The registry of this chart's series, fixed for the chart's life.
   const Glib::RefPtr<Series> series;
@@ -94,6 +103,7 @@ private:
   Glib::Property<Glib::RefPtr<Grid>> grid_;
   Glib::Property<Glib::RefPtr<Background>> background_;
   Glib::Property<Glib::RefPtr<Legend>> legend_;
+  Glib::Property<bool> exact_paths_;
   sigc::connection refresh_timer_;
   guint frame_callback_ = 0;
 };
