@@ -21,32 +21,18 @@
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/noop_legend.hpp>
 #include "log_capture.hpp"
+#include "main_loop.hpp"
 #include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/renderers/line.hpp>
 #include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
+using Ondrel::Testing::iterate_for;
+using Ondrel::Testing::iterate_until;
 using Ondrel::Testing::LogCapture;
 
 namespace {
-
-// Runs the default main context until `done` holds or `ms` milliseconds have passed.
-bool iterate_until(const std::function<bool()>& done, unsigned ms = 5000) {
-  bool expired = false;
-  sigc::connection deadline = Glib::signal_timeout().connect(
-      [&expired] {
-        expired = true;
-        return false;
-      },
-      ms);
-  const Glib::RefPtr<Glib::MainContext> context = Glib::MainContext::get_default();
-  while (!done() && !expired) context->iteration(true);
-  deadline.disconnect();
-  return done();
-}
-
-void iterate_for(unsigned ms) { iterate_until([] { return false; }, ms); }
 
 int64_t now_ms() { return g_get_real_time() / 1000; }
 
