@@ -93,12 +93,12 @@ void GridBase::render_hgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
   const Boundaries b = config->boundaries();
   const bool lines = y_axis.lines->get_visible();
   const bool labels = y_axis.get_visible() && y_axis.labels->get_visible();
-  const double bottom = static_cast<double>(b.y.min) + b.height;
+  const double baseline = config->baseline_y();
   const double ratio = y_axis.get_ratio();
   for (const float value : y_axis.ticks.values) {
-    const double y = bottom - value * ratio;
+    const double y = baseline - value * ratio;
     if (b.y.min > y) break;
-    if (!std::isfinite(y)) continue;
+    if (!std::isfinite(y) || y > b.y.max + 0.5) continue;
     if (lines) {
       const double row = saturating_int(y) + 0.5;
       y_axis.lines->configure(ctx);

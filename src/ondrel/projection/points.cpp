@@ -15,16 +15,16 @@ double clamp_coordinate(double position) {
   return std::clamp(position, -Points::kMaxCoordinate, Points::kMaxCoordinate);
 }
 
-double now_in_milliseconds() { return static_cast<double>(g_get_real_time() / 1000); }
-
-// Where a stamp lands on the time axis in one frame: the buffer's newest value anchors
-// the spacing, and `delta` is how far it has drifted left of the right edge.
+// Where a stamp lands in one frame: the buffer's newest value anchors the spacing, and
+// `delta` is how far it lies left of the right edge of the time window. Every value is
+// placed by its age relative to the newest one: the same positions as `TimeWindow::x_of`
+// up to rounding.
 struct TimeMapping {
-  TimeMapping(const Values& values, const Config& config, const Boundaries& boundaries)
+  TimeMapping(const Values& values, const TimeWindow& window, const Boundaries& boundaries)
       : x_max(boundaries.x.max),
-        rx(config.x_axis->get_ratio()),
+        rx(window.pixels_per_second),
         newest(values.last().timestamp),
-        delta((rx * (now_in_milliseconds() - newest)) / 1000) {}
+        delta(window.offset_of(newest)) {}
 
   double x_of(double timestamp) const { return clamp_coordinate(x_max - ((newest - timestamp) / 1000) * rx - delta); }
   // Stamps in time order then give x growing with the index, with no NaN among them.
@@ -72,10 +72,9 @@ Glib::RefPtr<Points> Points::create_in_view(const Glib::RefPtr<Values>& values, 
 Points::Points() : Glib::ObjectBase("OndrelPoints") {}
 
 void Points::project(const Values& values, const Config& config, double left_limit) {
-  const Boundaries boundaries = config.boundaries();
-  const TimeMapping mapping(values, config, boundaries);
+  const TimeMapping mapping(values, config.time_window(), config.boundaries());
   const double ry = config.y_axis->get_ratio();
-  const double y_max = boundaries.y.max;
+  const double baseline = config.baseline_y();
   set_realtime_delta(mapping.delta);
   const std::size_t from = first_to_project(values, mapping, left_limit);
 
@@ -89,7 +88,7 @@ void Points::project(const Values& values, const Config& config, double left_lim
     Point point;
     point.x = mapping.x_of(value.timestamp);
     point.height = ry * value.value;
-    point.y = std::isfinite(point.height) ? clamp_coordinate(y_max - value.value * ry) : NAN;
+    point.y = std::isfinite(point.height) ? clamp_coordinate(baseline - value.value * ry) : NAN;
     point.data = value;
     return point;
   });

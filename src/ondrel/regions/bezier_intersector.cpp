@@ -34,7 +34,7 @@ std::optional<Coord> BezierIntersector::intersect_at(const Config& config, const
 Segment BezierIntersector::create_intersection_segment_at(const Config& config, double at_y) {
   const Boundaries boundaries = config.boundaries();
   // The projection of a point's value, so that a point at `at_y` lies exactly on the line.
-  const double y = static_cast<double>(boundaries.y.max) - config.y_axis->get_ratio() * at_y;
+  const double y = config.baseline_y() - config.y_axis->get_ratio() * at_y;
   return {{static_cast<double>(boundaries.x.min), y}, {static_cast<double>(boundaries.x.max), y}};
 }
 

@@ -8,11 +8,11 @@ namespace Ondrel {
 
 namespace {
 
-// From the pen (the end of the run's line) down, along the bottom edge and back up.
-void close_down(const Cairo::RefPtr<Cairo::Context>& ctx, const Point& oldest, const Point& newest, double bottom) {
+// From the pen (the end of the run's line) to the value 0, along it and back.
+void close_down(const Cairo::RefPtr<Cairo::Context>& ctx, const Point& oldest, const Point& newest, double baseline) {
   ctx->line_to(newest.x, newest.y);
-  ctx->line_to(newest.x, bottom);
-  ctx->line_to(oldest.x, bottom);
+  ctx->line_to(newest.x, baseline);
+  ctx->line_to(oldest.x, baseline);
   ctx->line_to(oldest.x, oldest.y);
   ctx->close_path();
 }
@@ -37,7 +37,7 @@ void Area::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
   const PointList& points = *points_.operator->();
   if (points.empty()) return;
   ctx->set_source_rgba(color_.get_red(), color_.get_green(), color_.get_blue(), std::isnan(alpha_) ? 0.0 : alpha_);
-  const double bottom = config->boundaries().y.max;
+  const double baseline = config->baseline_y();
 
   // The newest run first: it continues the line's current subpath.
   std::size_t end = points.size();
@@ -45,7 +45,7 @@ void Area::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
   if (end == 0) return;
   std::size_t begin = end - 1;
   while (begin > 0 && !is_gap(points.get(begin - 1))) --begin;
-  close_down(ctx, points.get(begin), points.get(end - 1), bottom);
+  close_down(ctx, points.get(begin), points.get(end - 1), baseline);
 
   for (std::size_t i = 0; i < begin; ++i) {
     if (is_gap(points.get(i))) continue;
@@ -53,7 +53,7 @@ void Area::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
     while (i + 1 < begin && !is_gap(points.get(i + 1))) ++i;
     const Point& newest = points.get(i);
     ctx->move_to(newest.x, newest.y);
-    close_down(ctx, points.get(first), newest, bottom);
+    close_down(ctx, points.get(first), newest, baseline);
   }
 }
 

@@ -12,13 +12,12 @@
 
 namespace Ondrel {
 
-/// Closes the path of an already built line down to the bottom edge of the drawing area
-/// and sets the fill colour; the caller fills. Lives for one draw.
+/// Closes the path of an already built line to the value 0 (`Config::baseline_y`) and sets the fill colour; the caller fills. Lives for one draw.
 ///
 /// Gap points (`is_gap`) split the line into runs, each closed on its own, so a gap
 /// leaves an unfilled break rather than a fill across it. The newest run continues the
 /// current path; every older run gets an outline of its own, from its newest point down,
-/// along the bottom edge and up to its oldest point. That outline cancels the closing
+/// along the value 0 and back to its oldest point. That outline cancels the closing
 /// chord of the run's own subpath, so the line's builder must start each run's subpath
 /// at the run's oldest point, as `build_polyline` does and a curve whose pen waits on the
 /// oldest point does.

@@ -1,5 +1,7 @@
 #include <ondrel/renderers/bar.hpp>
 
+#include <algorithm>
+
 #include <ondrel/layout/config.hpp>
 
 namespace Ondrel {
@@ -17,31 +19,32 @@ void Bar::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<C
   if (!get_visible()) return;
   const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
-  const Boundaries boundaries = config->boundaries();
+  const double baseline = config->baseline_y();
   configure_line(ctx);
-  update_bounding_box(*points.operator->(), boundaries.y.max);
+  update_bounding_box(*points.operator->(), baseline);
   debug(ctx);
-  add_bars(*points.operator->(), ctx, boundaries.x.min, boundaries.y.max);
+  add_bars(*points.operator->(), ctx, config->boundaries().x.min, baseline);
   ctx->fill();
 }
 
-void Bar::add_bars(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, double left, double bottom) const {
+void Bar::add_bars(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, double left, double baseline) const {
   for (std::size_t pos = 0; pos < points.size(); ++pos) {
     const Point& current = points.get(pos);
     const Point& next = points.after(pos);
     if (is_gap(current) || is_gap(next) || current.x < left) continue;
-    // Down to the bottom edge from the (clamped) y rather than by the height, which a
-    // huge value can push beyond what Cairo's fixed-point paths hold.
-    ctx->rectangle(next.x, next.y, (current.x - next.x) / 1.2, bottom - next.y);
+    // To the value 0 from the (clamped) y rather than by the height, which a huge value
+    // can push beyond what Cairo's fixed-point paths hold.
+    ctx->rectangle(next.x, next.y, (current.x - next.x) / 1.2, baseline - next.y);
   }
 }
 
-void Bar::update_bounding_box(const Points& points, double bottom) {
-  const double top = points.get_bounds()->get_lower();
+void Bar::update_bounding_box(const Points& points, double baseline) {
+  const Glib::RefPtr<Bounds> ys = points.get_bounds();
+  const double top = std::min(ys->get_lower(), baseline);
   bounding_box.x = points.first().x;
   bounding_box.y = top;
   bounding_box.width = points.last().x - points.first().x;
-  bounding_box.height = bottom - top;
+  bounding_box.height = std::max(ys->get_upper(), baseline) - top;
 }
 
 }  // namespace Ondrel

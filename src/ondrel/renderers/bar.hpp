@@ -6,7 +6,7 @@
 namespace Ondrel {
 
 /// Draws a serie as vertical bars filled in the line colour, one per value, from the
-/// value down to the bottom edge of the drawing area. Each bar ends at its own point's x
+/// value to the value 0 (`Config::baseline_y`), so a negative value hangs below it. Each bar ends at its own point's x
 /// and covers five sixths of the distance to the previous point, leftwards; the oldest
 /// point has none, nor has a point whose previous point lies left of the drawing area.
 ///
@@ -18,15 +18,15 @@ public:
   static Glib::RefPtr<Bar> create(const Glib::RefPtr<Values>& values);
 
   /// Fills all bars of the frame at once; nothing is stroked. The box spans the points
-  /// horizontally and reaches from the topmost one down to the bottom edge.
+  /// horizontally and vertically from the topmost of them and the value 0 to the lowest.
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
 
 protected:
   explicit Bar(const Glib::RefPtr<Values>& values);
 
 private:
-  void update_bounding_box(const Points& points, double bottom);
-  void add_bars(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, double left, double bottom) const;
+  void update_bounding_box(const Points& points, double baseline);
+  void add_bars(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, double left, double baseline) const;
 };
 
 }  // namespace Ondrel

@@ -27,7 +27,7 @@ void MaxBoundLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sha
   const double highest =
       values_->empty() ? config->y_axis->get_bounds()->get_upper() : values_->get_bounds()->get_upper();
   configure_line(ctx);
-  detail::stroke_reference_line(ctx, config->boundaries(), config->y_axis->get_ratio() * highest);
+  detail::stroke_reference_line(ctx, *config, highest);
 }
 
 }  // namespace Ondrel

@@ -28,7 +28,7 @@ void MinBoundLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sha
   const double lowest =
       values_->empty() ? config->y_axis->get_bounds()->get_lower() : values_->get_bounds()->get_lower();
   configure_line(ctx);
-  detail::stroke_reference_line(ctx, config->boundaries(), config->y_axis->get_ratio() * lowest);
+  detail::stroke_reference_line(ctx, *config, lowest);
 }
 
 }  // namespace Ondrel

@@ -2,13 +2,15 @@
 
 #include <cairomm/context.h>
 
-#include <ondrel/layout/padding.hpp>
+namespace Ondrel {
+class Config;
+}
 
 namespace Ondrel::detail {
 
-/// Strokes the horizontal line `offset` pixels above the bottom edge, across the whole
+/// Strokes the horizontal line at `value` on `config`'s value axis, across the whole
 /// drawing area. A position that is not finite (an unset or infinite bound) draws nothing;
 /// a far-away one is clamped, out of sight, to what Cairo's fixed-point paths hold.
-void stroke_reference_line(const Cairo::RefPtr<Cairo::Context>& ctx, const Boundaries& boundaries, double offset);
+void stroke_reference_line(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, double value);
 
 }  // namespace Ondrel::detail

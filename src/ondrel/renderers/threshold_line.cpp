@@ -22,7 +22,7 @@ void ThresholdLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sh
   g_return_if_fail(config);
   if (!get_visible()) return;
   configure_line(ctx);
-  detail::stroke_reference_line(ctx, config->boundaries(), config->y_axis->get_ratio() * get_value());
+  detail::stroke_reference_line(ctx, *config, get_value());
 }
 
 }  // namespace Ondrel

@@ -53,7 +53,7 @@ void StaticPoints::project(const StaticValues& values, const Config& config) {
       Ondrel::detail::category_spacing(boundaries, categories ? categories->size() : 0);
   const double ry = config.y_axis->get_ratio();
   const double rx = config.x_axis->get_ratio();
-  const double y_max = boundaries.y.max;
+  const double baseline = config.baseline_y();
 
   fill(values.size(), [&](std::size_t i) {
     const NamedValue& value = values.get(i);
@@ -63,7 +63,7 @@ void StaticPoints::project(const StaticValues& values, const Config& config) {
     const int64_t x = boundaries.x.min + static_cast<int64_t>(pos) * width_between_each_points;
     point.x = clamp_coordinate(static_cast<double>(x));
     point.height = ry * value.value;
-    point.y = std::isfinite(point.height) ? clamp_coordinate(y_max - value.value * ry) : NAN;
+    point.y = std::isfinite(point.height) ? clamp_coordinate(baseline - value.value * ry) : NAN;
     ONDREL_DEBUG_LOG("category %s at pos %" G_GSIZE_FORMAT " (%f,%f) (width_between_each_points = %" G_GINT64_FORMAT
                      ") ratio: %f",
                      value.name.c_str(), pos, point.x, point.y, width_between_each_points, rx);
