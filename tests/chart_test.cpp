@@ -21,31 +21,18 @@
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/noop_legend.hpp>
 #include "log_capture.hpp"
+#include "main_loop.hpp"
+#include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/renderers/line.hpp>
 #include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
+using Ondrel::Testing::iterate_for;
+using Ondrel::Testing::iterate_until;
 using Ondrel::Testing::LogCapture;
 
 namespace {
-
-// Runs the default main context until `done` holds or `ms` milliseconds have passed.
-bool iterate_until(const std::function<bool()>& done, unsigned ms = 5000) {
-  bool expired = false;
-  sigc::connection deadline = Glib::signal_timeout().connect(
-      [&expired] {
-        expired = true;
-        return false;
-      },
-      ms);
-  const Glib::RefPtr<Glib::MainContext> context = Glib::MainContext::get_default();
-  while (!done() && !expired) context->iteration(true);
-  deadline.disconnect();
-  return done();
-}
-
-void iterate_for(unsigned ms) { iterate_until([] { return false; }, ms); }
 
 int64_t now_ms() { return g_get_real_time() / 1000; }
 
@@ -97,6 +84,19 @@ public:
 
 private:
   ThrowingRenderer() : Glib::ObjectBase("OndrelTestThrowingRenderer") {}
+};
+
+// Records, on each draw, whether the context asked for exact paths.
+class PathRequestProbe : public SerieRenderer {
+public:
+  static Glib::RefPtr<PathRequestProbe> create() { return Glib::RefPtr<PathRequestProbe>(new PathRequestProbe()); }
+  void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>&) override {
+    requests.push_back(detail::exact_paths_requested(ctx->cobj()));
+  }
+  std::vector<bool> requests;
+
+private:
+  PathRequestProbe() : Glib::ObjectBase("OndrelTestPathRequestProbe") {}
 };
 
 // A chart alone in a window that is on screen and has drawn once.
@@ -247,6 +247,32 @@ TEST(ChartRender, MissingPartsDrawNothingAndReserveNoLegendRoom) {
 TEST(ChartProperties, NotifyOnlyForAnotherObject) {
   Chart chart(Config::create());
   Ondrel::Testing::expect_parts_notify_only_for_another_object<Grid>(chart);
+}
+
+TEST(ChartProperties, ExactPathsReachEveryRendererForTheFrameOnly) {
+  Canvas canvas(200, 100);
+  Chart chart(fixed_layout(200, 100, 20));
+  EXPECT_FALSE(chart.get_exact_paths());
+  int notified = 0;
+  chart.property_exact_paths().signal_changed().connect([&] { ++notified; });
+  const Glib::RefPtr<PathRequestProbe> first = PathRequestProbe::create();
+  const Glib::RefPtr<PathRequestProbe> second = PathRequestProbe::create();
+  chart.add_serie(Serie::create("first", first));
+  chart.add_serie(Serie::create("second", second));
+
+  chart.render(canvas.ctx);
+  chart.set_exact_paths(true);
+  chart.set_exact_paths(true);
+  EXPECT_EQ(notified, 1);
+  chart.render(canvas.ctx);
+  EXPECT_FALSE(detail::exact_paths_requested(canvas.ctx->cobj()));
+  chart.set_exact_paths(false);
+  EXPECT_EQ(notified, 2);
+  chart.render(canvas.ctx);
+
+  const std::vector<bool> expected{false, true, false};
+  EXPECT_EQ(first->requests, expected);
+  EXPECT_EQ(second->requests, expected);
 }
 
 // --- values ---------------------------------------------------------------------------

@@ -256,6 +256,24 @@ bool same_pixels(const Canvas& a, const Canvas& b) {
          std::memcmp(a.surface->get_data(), b.surface->get_data(), static_cast<size_t>(stride) * kHeight) == 0;
 }
 
+// The ten clock labels of `config`'s lines drawn another way, the k-th from the right
+// showing the second `second_of(k)`.
+template <typename SecondOf>
+Canvas clock_labels(const Config& config, SecondOf second_of) {
+  Canvas expected(kWidth, kHeight);
+  const Font& font = *config.x_axis->labels->get_font();
+  const double baseline = 270.5 + config.x_axis->labels->get_extents().height + 5;
+  for (int k = 0; k < 10; ++k) {
+    const std::string text = local_clock(static_cast<gint64>(second_of(k)));
+    font.configure(expected.ctx);
+    Cairo::TextExtents extents{};
+    expected.ctx->get_text_extents(text, extents);
+    expected.ctx->move_to(590.5 - 60 * k - extents.width / 2, baseline);
+    expected.ctx->show_text(text);
+  }
+  return expected;
+}
+
 // Only the clock labels of a grid over `config`.
 void show_only_clock_labels(Config& config) {
   config.x_axis->axis->set_visible(false);
@@ -335,20 +353,28 @@ TEST(Grid, ClockLabelsCountBackFromNow) {
 
     bool matched = false;
     for (gint64 now = before; now <= after && !matched; ++now) {
-      Canvas expected(kWidth, kHeight);
-      const Font& font = *config->x_axis->labels->get_font();
-      const double baseline = 270.5 + config->x_axis->labels->get_extents().height + 5;
-      for (int k = 0; k < 10; ++k) {
-        const std::string text = local_clock(now - static_cast<gint64>(k) * c.step);
-        font.configure(expected.ctx);
-        Cairo::TextExtents extents{};
-        expected.ctx->get_text_extents(text, extents);
-        expected.ctx->move_to(590.5 - 60 * k - extents.width / 2, baseline);
-        expected.ctx->show_text(text);
-      }
-      matched = same_pixels(canvas, expected);
+      matched = same_pixels(canvas, clock_labels(*config, [&](int k) { return now - k * c.step; }));
     }
     EXPECT_TRUE(matched) << "interval " << c.tick_interval;
+  }
+}
+
+TEST(Grid, ClockLabelsFollowTheViewsEndAndSpan) {
+  // 12:00:07.9 local time on some day: the right edge shows its whole second.
+  const double end = 1781870407900.0;
+  const gint64 second = 1781870407;
+  struct Case {
+    std::optional<double> span;
+    double seconds_per_line;  // 60 pixels of a 550-pixel area
+  };
+  for (const Case c : {Case{std::nullopt, 10}, Case{55, 6}, Case{1100, 120}}) {
+    Canvas canvas(kWidth, kHeight);
+    auto config = make_config(canvas);
+    config->view = {end, c.span};
+    show_only_clock_labels(*config);
+    Grid::create()->draw(canvas.ctx, config);
+    const Canvas expected = clock_labels(*config, [&](int k) { return second - k * c.seconds_per_line; });
+    EXPECT_TRUE(same_pixels(canvas, expected)) << (c.span ? *c.span : 0);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "layouts.hpp"
 #include "log_capture.hpp"
@@ -46,6 +47,31 @@ TEST(Points, NewestValueAnchorsTheScrollingTimeAxis) {
   EXPECT_DOUBLE_EQ(points->last().height, 100);
   EXPECT_EQ(points->last().data.value, 40);
   EXPECT_EQ(points->last().data.timestamp, before - 500);
+}
+
+TEST(Points, AViewPlacesEachValueByItsTimeBeforeTheViewsEnd) {
+  auto values = Values::create(10);
+  const double end = 1781870407900.0;
+  values->add({end - 20000, 10});
+  values->add({end - 5000, 40});
+  values->add({end + 1000, 20});
+  struct Case {
+    std::optional<double> span;
+    double pixels_per_second;
+  };
+  // 360 pixels wide: the time axis' own 6 pixels per second, or the view's span.
+  for (const Case c : {Case{std::nullopt, 6}, Case{36, 10}, Case{720, 0.5}}) {
+    auto config = fixed_layout();
+    config->view = {end, c.span};
+    auto points = Points::create(values, config);
+    ASSERT_EQ(points->get_size(), 3);
+    EXPECT_DOUBLE_EQ(points->get(0).x, 380 - 20 * c.pixels_per_second);
+    EXPECT_DOUBLE_EQ(points->get(1).x, 380 - 5 * c.pixels_per_second);
+    EXPECT_DOUBLE_EQ(points->get(2).x, 380 + c.pixels_per_second) << "after the end: right of the edge";
+    EXPECT_DOUBLE_EQ(points->get_realtime_delta(), -c.pixels_per_second);
+    const TimeWindow window = config->time_window();
+    for (const Point& point : *points.operator->()) EXPECT_NEAR(window.x_of(point.data.timestamp, 380), point.x, 1e-9);
+  }
 }
 
 TEST(Points, ValueStampedNowLandsOnTheRightEdge) {

@@ -4,11 +4,13 @@
 #include <glibmm/main.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/chart_frame.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
+#include <ondrel/raster/exact_paths.hpp>
 
 namespace Ondrel {
 
@@ -39,6 +41,8 @@ int64_t saturating_mul(int64_t a, int64_t b) {
   return (a < 0) == (b < 0) ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
+double now_ms() { return static_cast<double>(g_get_real_time() / 1000); }
+
 int64_t count_of(std::size_t size) {
   return static_cast<int64_t>(std::min<std::size_t>(size, std::numeric_limits<int64_t>::max()));
 }
@@ -51,7 +55,11 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       series(Series::create(this)),
       grid_(*this, "grid", Grid::create()),
       background_(*this, "background", Background::create()),
-      legend_(*this, "legend", HorizontalLegend::create()) {
+      legend_(*this, "legend", HorizontalLegend::create()),
+      follows_live_(*this, "follows-live", true),
+      span_end_(*this, "span-end", 0.0),
+      span_length_(*this, "span-length", 0.0),
+      exact_paths_(*this, "exact-paths", false) {
   refresh_every(kDefaultRefreshMs);
 }
 
@@ -128,6 +136,9 @@ bool Chart::on_frame(const Glib::RefPtr<Gdk::FrameClock>&) { return on_refresh()
 bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   g_return_val_if_fail(ctx, false);
   g_return_val_if_fail(config, true);
+  // One reading of the clock for the whole frame: the grid and every serie agree on it.
+  show_view(now_ms());
+  const detail::ExactPathsRequest paths(ctx->cobj(), get_exact_paths());
   detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->());
   return true;
 }
@@ -147,8 +158,49 @@ void Chart::set_background(const Glib::RefPtr<Background>& background) {
   if (background != get_background()) background_.set_value(background);
 }
 
+void Chart::set_exact_paths(bool exact) {
+  if (exact != get_exact_paths()) exact_paths_.set_value(exact);
+}
+
 void Chart::set_legend(const Glib::RefPtr<Legend>& legend) {
   if (legend != get_legend()) legend_.set_value(legend);
+}
+
+void Chart::set_follows_live(bool follows) {
+  if (follows == get_follows_live()) return;
+  if (!follows) {
+    const double shown = config && config->view.end ? *config->view.end : now_ms();
+    if (shown != get_span_end()) span_end_.set_value(shown);
+  }
+  follows_live_.set_value(follows);
+  on_view_changed();
+}
+
+void Chart::set_span_end(double end) {
+  g_return_if_fail(std::isfinite(end));
+  if (end == get_span_end() && !get_follows_live()) return;
+  if (end != get_span_end()) span_end_.set_value(end);
+  if (get_follows_live()) follows_live_.set_value(false);
+  on_view_changed();
+}
+
+void Chart::set_span_length(double seconds) {
+  g_return_if_fail(std::isfinite(seconds) && seconds >= 0);
+  if (seconds == get_span_length()) return;
+  span_length_.set_value(seconds);
+  on_view_changed();
+}
+
+void Chart::show_view(double live_end) {
+  if (!config) return;
+  config->view.end = get_follows_live() ? live_end : get_span_end();
+  const double span = get_span_length();
+  config->view.span = span > 0 ? std::optional<double>(span) : std::nullopt;
+}
+
+void Chart::on_view_changed() {
+  show_view(now_ms());
+  queue_draw();
 }
 
 }  // namespace Ondrel

@@ -23,7 +23,9 @@ namespace Ondrel {
 /// their values arrive, redrawn by a refresh timer (every 100 ms unless changed).
 ///
 /// Each frame paints the background, the grid, the legend, then every serie clipped to
-/// the drawing area. Lifetime: the timer and the registry do not keep the chart alive;
+/// the drawing area. What the time axis shows is the chart's view: by default it follows
+/// the clock at the time axis' scale; "follows-live", "span-end" and "span-length" pause
+/// it, scroll it and zoom it. Lifetime: the timer and the registry do not keep the chart alive;
 /// destroying the chart stops its timer and detaches its registry, so nothing calls into
 /// a destroyed chart.
 class Chart : public Gtk::DrawingArea {
@@ -74,9 +76,39 @@ public:
   /// series registered after it was set. Notifies "legend" only for another object.
   void set_legend(const Glib::RefPtr<Legend>& legend);
 
+  bool get_follows_live() const { return follows_live_.get_value(); }
+  /// True (the default): the right edge shows the present moment. False freezes the right
+  /// edge where the last frame had it (values keep being stored). Notifies "follows-live"
+  /// only on change, after "span-end".
+  void set_follows_live(bool follows);
+  double get_span_end() const { return span_end_.get_value(); }
+  /// The moment at the right edge while the chart does not follow live, in milliseconds
+  /// since the epoch. Setting it stops following live; a value that is not finite is
+  /// refused with a critical. Notifies "span-end" only on change.
+  void set_span_end(double end);
+  double get_span_length() const { return span_length_.get_value(); }
+  /// Seconds across the drawing area; 0 (the default) keeps the time axis' own scale. A
+  /// negative or non-finite length is refused with a critical. Notifies "span-length" only on change.
+  void set_span_length(double seconds);
+  /// The time the last frame showed: its right edge and scale (before the first frame, the
+  /// present moment at the current layout).
+  TimeWindow get_time_window() const { return config ? config->time_window() : TimeWindow(); }
+
+  Glib::PropertyProxy<bool> property_follows_live() { return follows_live_.get_proxy(); }
+  Glib::PropertyProxy<double> property_span_end() { return span_end_.get_proxy(); }
+  Glib::PropertyProxy<double> property_span_length() { return span_length_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Grid>> property_grid() { return grid_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Background>> property_background() { return background_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Legend>> property_legend() { return legend_.get_proxy(); }
+
+  bool get_exact_paths() const { return exact_paths_.get_value(); }
+  /// True: every serie is stroked and filled through Cairo paths on every surface, as a
+  /// vector surface always is. False (the default): on image surfaces and X windows the
+  /// series are painted through coverage masks, whose cost follows the pixels rather than
+  /// the values. Notifies "exact-paths" only on change.
+  void set_exact_paths(bool exact);
+  Glib::PropertyProxy<bool> property_exact_paths() { return exact_paths_.get_proxy(); }
+  Glib::PropertyProxy_ReadOnly<bool> property_exact_paths() const { return exact_paths_.get_proxy(); }
 
   std::shared_ptr<Config> config;
   /// The registry of this chart's series, fixed for the chart's life.
@@ -90,10 +122,17 @@ private:
   bool on_refresh();
   bool on_frame(const Glib::RefPtr<Gdk::FrameClock>& clock);
   void stop_refresh();
+  /// Hands the view to the config: `live_end` is the right edge while following live.
+  void show_view(double live_end);
+  void on_view_changed();
 
   Glib::Property<Glib::RefPtr<Grid>> grid_;
   Glib::Property<Glib::RefPtr<Background>> background_;
   Glib::Property<Glib::RefPtr<Legend>> legend_;
+  Glib::Property<bool> follows_live_;
+  Glib::Property<double> span_end_;
+  Glib::Property<double> span_length_;
+  Glib::Property<bool> exact_paths_;
   sigc::connection refresh_timer_;
   guint frame_callback_ = 0;
 };

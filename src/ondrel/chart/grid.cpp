@@ -49,9 +49,13 @@ void Grid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sha
   const double top = padding.top + 0.5;
   const double bottom = static_cast<double>(config->get_height()) + 0.5 - padding.bottom;
   const double baseline = label_baseline(*config);
-  const double step = detail::saturating_int(x_axis.get_tick_interval());
+  const TimeWindow window = config->time_window();
+  // At the time axis' own scale a line is `tick_interval` whole seconds from the next;
+  // a view with its own span puts `tick_length` pixels' worth of time between them.
+  const double step = config->view.span ? tick_length / window.pixels_per_second
+                                        : detail::saturating_int(x_axis.get_tick_interval());
   // Whole seconds held in a double: stepping back can never overflow.
-  double time = static_cast<double>(g_get_real_time() / G_USEC_PER_SEC);
+  double time = std::trunc(window.end / 1000);
   for (double x = static_cast<double>(config->get_width()) - padding.right; x > padding.left; x -= tick_length) {
     if (lines) {
       const double column = detail::saturating_int(x) + 0.5;

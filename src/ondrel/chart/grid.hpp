@@ -9,9 +9,11 @@ namespace Ondrel {
 /// The frame of the real-time chart: axis lines, value lines with labels, and vertical
 /// lines that stand still while the data scrolls, labelled with the local clock time.
 ///
-/// The rightmost vertical line sits on the right edge and carries the current second;
-/// every `x_axis.tick_length` pixels further left the label is `x_axis.tick_interval`
-/// seconds (truncated to whole seconds) earlier. Guards against absurd time axes:
+/// The rightmost vertical line sits on the right edge and carries the second of the
+/// config's time window (the current second while the chart follows the clock); every
+/// `x_axis.tick_length` pixels further left the label is `x_axis.tick_interval` seconds
+/// (truncated to whole seconds) earlier, or as much time as `tick_length` pixels span in
+/// a view with its own span. Guards against absurd time axes:
 /// - a `tick_length` below 1 pixel, or NaN, draws no vertical lines or clock labels, since
 ///   the lines would smear together and could never reach the left edge;
 /// - a `tick_interval` is truncated with saturation (NaN gives 0, magnitudes of 2^31
@@ -22,7 +24,7 @@ class Grid : public detail::GridBase {
 public:
   static Glib::RefPtr<Grid> create() { return Glib::RefPtr<Grid>(new Grid()); }
 
-  /// Vertical lines from the right edge leftwards with their clock labels; the clock is read once.
+  /// Vertical lines from the right edge leftwards with their clock labels; the time window is read once.
   void render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) const override;
 
 protected:

@@ -15,8 +15,6 @@ double clamp_coordinate(double position) {
   return std::clamp(position, -Points::kMaxCoordinate, Points::kMaxCoordinate);
 }
 
-double now_in_milliseconds() { return static_cast<double>(g_get_real_time() / 1000); }
-
 }  // namespace
 
 Glib::RefPtr<Points> Points::create() { return Glib::RefPtr<Points>(new Points()); }
@@ -33,12 +31,15 @@ Points::Points() : Glib::ObjectBase("OndrelPoints") {}
 
 void Points::project(const Values& values, const Config& config) {
   const Boundaries boundaries = config.boundaries();
-  const double rx = config.x_axis->get_ratio();
+  const TimeWindow window = config.time_window();
+  const double rx = window.pixels_per_second;
   const double ry = config.y_axis->get_ratio();
   const double x_max = boundaries.x.max;
   const double baseline = config.baseline_y();
   const double newest = values.last().timestamp;
-  const double delta = (rx * (now_in_milliseconds() - newest)) / 1000;
+  // Every value is placed by its age relative to the newest one: the same positions as
+  // `window.x_of` up to rounding.
+  const double delta = window.offset_of(newest);
   set_realtime_delta(delta);
 
   // Walks the buffer run by run; `fill` asks for the points in order.
