@@ -258,14 +258,17 @@ TEST(Robustness, HugeValues) {
     EXPECT_EQ(huge > 0 ? axis.get_bounds()->get_upper() : axis.get_bounds()->get_lower(), huge);
     EXPECT_TRUE(std::isfinite(axis.get_ratio()) && axis.get_ratio() > 0);
     EXPECT_LE(axis.ticks.values.size(), YAxis::kMaxTicks);
-    // The axis scales to 1e308, which is drawn like any other value; -1e308 times the
-    // ratio of an axis up to 50 overflows, which makes it a gap.
+    // The axis reaches out to either value, which is drawn like any other: 1e308 near
+    // the top, -1e308 near the bottom edge, under the 50s.
     const Glib::RefPtr<Points> points = Points::create(scene.line->get_values(), scene.chart.config);
     const Point& point = points->get(1);
-    EXPECT_EQ(is_gap(point), huge < 0);
+    ASSERT_FALSE(is_gap(point));
     if (huge > 0) {
       EXPECT_GE(point.y, 20);
       EXPECT_LT(point.y, 140);
+    } else {
+      EXPECT_GT(point.y, points->get(0).y);
+      EXPECT_LE(point.y, scene.chart.config->boundaries().y.max);
     }
   }
 }

@@ -82,6 +82,8 @@ TimeWindow Config::time_window() const {
   return window;
 }
 
-double Config::baseline_y() const { return boundaries().y.max; }
+double Config::baseline_y() const {
+  return static_cast<double>(boundaries().y.max) + y_axis->get_bottom_value() * y_axis->get_ratio();
+}
 
 }  // namespace Ondrel
