@@ -175,8 +175,7 @@ private:
   static std::shared_ptr<Ondrel::Config> make_config() {
     auto config = Ondrel::Config::create();
     config->y_axis->set_unit("%");
-    config->y_axis->fixed_max = 100;
-    config->y_axis->set_tick_interval(20);
+    config->y_axis->set_follows_view(true);
     return config;
   }
 

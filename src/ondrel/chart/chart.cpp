@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include <ondrel/chart/axis_view.hpp>
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/chart_frame.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
@@ -138,6 +139,7 @@ bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   g_return_val_if_fail(config, true);
   // One reading of the clock for the whole frame: the grid and every serie agree on it.
   show_view(now_ms());
+  detail::follow_values_in_view(*config, *series.operator->());
   const detail::ExactPathsRequest paths(ctx->cobj(), get_exact_paths());
   detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->());
   return true;

@@ -102,7 +102,30 @@ bool YAxis::update_bounds(double value) {
   return true;
 }
 
+void YAxis::update_view(double lowest, double highest) {
+  if (!follows_view_ || !std::isfinite(lowest) || !std::isfinite(highest) || lowest > highest) return;
+  if (view_) {
+    const double extent = std::max(view_->highest, 0.0) - std::min(view_->lowest, 0.0);
+    const double slack = kViewHysteresis * extent;
+    const bool outside = lowest < view_->lowest || highest > view_->highest;
+    const bool far_inside = lowest - view_->lowest > slack || view_->highest - highest > slack;
+    if (!outside && !far_inside) return;
+  }
+  replace_view(Span{lowest, highest});
+}
+
+void YAxis::set_follows_view(bool follows) {
+  follows_view_ = follows;
+  replace_view(std::nullopt);
+}
+
+void YAxis::replace_view(const std::optional<Span>& view) {
+  view_ = view;
+  ticks = get_ticks();
+}
+
 std::optional<YAxis::Span> YAxis::get_span() const {
+  if (follows_view_ && view_) return Span{std::min(view_->lowest, 0.0), std::max(view_->highest, 0.0)};
   if (!bounds_->has_upper()) return std::nullopt;
   return Span{std::min(bounds_->get_lower(), 0.0), std::max(bounds_->get_upper(), 0.0)};
 }

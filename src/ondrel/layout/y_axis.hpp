@@ -27,6 +27,9 @@ namespace Ondrel {
 class YAxis {
 public:
   static constexpr std::size_t kMaxTicks = 1000;
+  /// How far inside the span, as a share of it, the values in view may fall before a
+  /// view-following axis narrows.
+  static constexpr double kViewHysteresis = 0.2;
 
   static std::shared_ptr<YAxis> create(const Glib::ustring& unit = "");
 
@@ -41,6 +44,11 @@ public:
   void update(int area_height);
   /// Widens the bounds with a finite `value`; true when an end changed.
   bool update_bounds(double value);
+  /// With `follows_view` on, spans the values in view, `lowest` to `highest` (NaN when
+  /// nothing is in view, which keeps the current span): at once when a value lies outside
+  /// the current span, and when an end lies more than `kViewHysteresis` of the span inside
+  /// it; between the two the span holds, so the scale does not move on every frame.
+  void update_view(double lowest, double highest);
   /// A new Bounds holding the current ends; changing it does not affect the axis.
   Glib::RefPtr<Bounds> get_bounds() const;
   /// The tick list for the current state, not stored.
@@ -54,6 +62,10 @@ public:
   void set_tick_interval(float interval) { tick_interval_ = interval; }
   bool get_visible() const { return visible_; }
   void set_visible(bool visible) { visible_ = visible; }
+  /// Off by default: the axis spans every value ever pushed and only widens. On: it spans
+  /// the values the chart shows, narrowing again once a spike has scrolled out.
+  bool get_follows_view() const { return follows_view_; }
+  void set_follows_view(bool follows);
   const Glib::ustring& get_unit() const { return unit_; }
   void set_unit(const Glib::ustring& unit) { unit_ = unit; }
 
@@ -74,10 +86,14 @@ private:
   explicit YAxis(const Glib::ustring& unit);
 
   std::optional<Span> get_span() const;
+  void replace_view(const std::optional<Span>& view);
   double bottom_for(const Span& span) const;
   Ticks automatic_ticks(const Span& span) const;
 
   Glib::RefPtr<Bounds> bounds_ = Bounds::create();
+  // The lowest and highest value in view that the span was last taken from.
+  std::optional<Span> view_;
+  bool follows_view_ = false;
   double ratio_ = 1.0;
   double bottom_value_ = 0.0;
   float ratio_threshold_ = 1.118f;
