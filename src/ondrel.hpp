@@ -21,6 +21,7 @@
 #include <ondrel/style/dash.hpp>
 #include <ondrel/style/font.hpp>
 #include <ondrel/style/labels.hpp>
+#include <ondrel/style/palette.hpp>
 #include <ondrel/style/path.hpp>
 #include <ondrel/style/rgba.hpp>
 

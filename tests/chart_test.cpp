@@ -17,6 +17,7 @@
 
 #include "chart_parts.hpp"
 #include "canvas.hpp"
+#include "legend_entries.hpp"
 #include <ondrel/chart/chart.hpp>
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/noop_legend.hpp>
@@ -172,6 +173,29 @@ TEST(ChartRender, SeriesStayInsideTheDrawingArea) {
   EXPECT_TRUE(is_color(canvas.at(static_cast<int>(legend.x) + 7, static_cast<int>(legend.y) + 5), 255, 0, 0))
       << "and shows the serie's square";
   expect_full_clip(canvas);
+}
+
+TEST(ChartRender, TwentySeriesAllShowInTheLegendInsideTheWidgetFromTheFirstFrame) {
+  for (const int width : {640, 400, 200}) {
+    SCOPED_TRACE(width);
+    Canvas canvas(width, 300);
+    auto config = Config::create();
+    config->set_width(width);
+    config->set_height(300);
+    Chart chart(config);
+    for (const auto& serie : Ondrel::Testing::distinct_series(20)) chart.add_serie(serie);
+    chart.render(canvas.ctx);
+
+    const Glib::RefPtr<Legend> legend = chart.get_legend();
+    Ondrel::Testing::expect_entries_drawn_inside(canvas, *legend.operator->());
+    const Boundaries area = config->boundaries();
+    const BoundingBox box = legend->get_bounding_box();
+    EXPECT_GT(box.height, 10) << "several rows";
+    EXPECT_GE(box.y, area.y.max + config->x_axis->labels->get_extents().height) << "below the clock labels";
+    EXPECT_EQ(config->padding.bottom,
+              static_cast<int>(config->x_axis->labels->get_extents().height) + 15 + static_cast<int>(box.height) + 5)
+        << "the drawing area gave up the rows' height";
+  }
 }
 
 TEST(ChartRender, AWidgetSmallerThanItsPaddingShowsNoSerie) {
