@@ -440,10 +440,10 @@ TEST(ChartWidget, ToPngPassesTheWritersError) {
 
 TEST(ChartWidget, TheSavedPngShowsWhatRenderPaints) {
   auto config = Config::create();
-  config->x_axis->labels->set_visible(false);  // clock labels change every second
+  // The clock lines and labels move with the clock between the two pictures.
+  config->x_axis->labels->set_visible(false);
+  config->x_axis->lines->set_visible(false);
   ShownChart shown(config, 320, 240);
-  // Paused, so that the time lines stand still between the two pictures.
-  shown.chart.set_span_end(static_cast<double>(g_get_real_time() / 1000));
   shown.chart.get_background()->set_color(rgba(0.2, 0.3, 0.1, 1));
   auto serie = line_serie("level", rgba(1, 0.5, 0, 1), 3);
   hold(serie, 40);
