@@ -1,26 +1,52 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include <gtkmm/window.h>
+
 #include "canvas.hpp"
+#include "ink.hpp"
 #include "log_capture.hpp"
 #include "main_loop.hpp"
+#include "synthetic_events.hpp"
 #include <ondrel/chart/chart.hpp>
 #include <ondrel/renderers/line.hpp>
 #include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
+using Ondrel::Testing::InkBox;
 using Ondrel::Testing::iterate_for;
+using Ondrel::Testing::iterate_until;
+using Ondrel::Testing::SyntheticEvents;
 using Ondrel::Testing::LogCapture;
 
 namespace {
 
 double now_ms() { return static_cast<double>(g_get_real_time() / 1000); }
+
+// The smallest rectangle holding every pixel in which `a` and `b` differ, if any.
+std::optional<InkBox> differing_box(const Canvas& a, const Canvas& b) {
+  std::optional<InkBox> box;
+  for (int y = 0; y < a.surface->get_height(); ++y) {
+    for (int x = 0; x < a.surface->get_width(); ++x) {
+      const Canvas::Pixel p = a.at(x, y), q = b.at(x, y);
+      if (p.red == q.red && p.green == q.green && p.blue == q.blue && p.alpha == q.alpha) continue;
+      if (!box) box = InkBox{x, y, x, y};
+      box->x0 = std::min(box->x0, x);
+      box->y0 = std::min(box->y0, y);
+      box->x1 = std::max(box->x1, x);
+      box->y1 = std::max(box->y1, y);
+    }
+  }
+  return box;
+}
 
 bool same_pixels(const Canvas& a, const Canvas& b) {
   a.surface->flush();
@@ -164,4 +190,136 @@ TEST(ChartView, PropertiesNotifyOnlyOnChangeAndRefuseWhatIsNoTime) {
   EXPECT_EQ(chart.get_span_end(), 1781870407900.0);
   EXPECT_EQ(chart.get_span_length(), 90);
   EXPECT_EQ(live + end + length, 3);
+}
+
+namespace {
+
+// The zigzag chart alone in a 400 x 300 window, on screen and drawn once.
+class ShownZigzag : public ZigzagChart {
+public:
+  ShownZigzag() : events(GTK_WIDGET(chart.gobj())) {
+    window.set_default_size(400, 300);
+    window.add(chart);
+    chart.signal_draw().connect(
+        [this](const Cairo::RefPtr<Cairo::Context>&) {
+          ++draws;
+          return false;
+        },
+        false);
+    window.show_all();
+    EXPECT_TRUE(iterate_until([this] { return draws > 0; }));
+  }
+
+  // What the widget itself paints over a frame, drawn on an image surface.
+  Canvas widget_frame() {
+    Canvas canvas(400, 300);
+    gtk_widget_draw(GTK_WIDGET(chart.gobj()), canvas.ctx->cobj());
+    return canvas;
+  }
+
+  double x_of_newest() const {
+    return Points::create(serie->get_values(), chart.config)->last().x;
+  }
+
+  Gtk::Window window;
+  SyntheticEvents events;
+  int draws = 0;
+};
+
+}  // namespace
+
+TEST(ChartNavigation, DraggingScrollsByTheDraggedTimeWithinTheHistory) {
+  ShownZigzag shown;
+  Chart& chart = shown.chart;
+  const double end = chart.get_time_window().end;
+  const double newest_x = shown.x_of_newest();
+
+  shown.events.drag(200, 150, 260, 150);  // 60 pixels to the right: 10 s back
+  EXPECT_FALSE(chart.get_follows_live());
+  EXPECT_EQ(chart.get_span_end(), end - 10000);
+  EXPECT_NEAR(shown.x_of_newest(), newest_x + 60, 1e-9) << "the picture follows the pointer";
+
+  shown.events.drag(200, 150, 170, 150);
+  EXPECT_EQ(chart.get_span_end(), end - 5000);
+
+  shown.events.drag(10, 150, 390, 150);  // 63 s back: the oldest value stops at the left edge
+  const double oldest = shown.serie->get_values()->first().timestamp;
+  EXPECT_EQ(chart.get_span_end() - oldest, 60000);
+
+  const double before = now_ms();
+  shown.events.drag(390, 150, 0, 150);  // beyond the present moment
+  EXPECT_GE(chart.get_span_end(), before);
+  EXPECT_LE(chart.get_span_end(), now_ms());
+  EXPECT_FALSE(chart.get_follows_live()) << "stopped at the present moment, still paused";
+}
+
+TEST(ChartNavigation, APressThatBarelyMovesIsAClickThatKeepsFollowing) {
+  ShownZigzag shown;
+  shown.events.drag(200, 150, 202, 151);
+  EXPECT_TRUE(shown.chart.get_follows_live());
+}
+
+TEST(ChartNavigation, TheWheelZoomsAroundThePointerWithinAFewValuesAndTheHistory) {
+  ShownZigzag shown;
+  Chart& chart = shown.chart;
+  const double end = shown.serie->get_values()->last().timestamp;
+  chart.set_span_end(end);
+  const double pinned = chart.get_time_window().time_at(200, 380);
+  EXPECT_EQ(pinned, end - 30000);
+
+  shown.events.scroll(200, 150, GDK_SCROLL_UP);
+  EXPECT_DOUBLE_EQ(chart.get_span_length(), 48);
+  EXPECT_NEAR(chart.get_time_window().time_at(200, 380), pinned, 1e-6);
+  shown.events.scroll(200, 150, GDK_SCROLL_DOWN);
+  EXPECT_EQ(chart.get_span_length(), 0) << "back at the time axis' own scale, exactly";
+  EXPECT_NEAR(chart.get_time_window().time_at(200, 380), pinned, 1e-6);
+
+  for (int i = 0; i < 20; ++i) shown.events.scroll(200, 150, GDK_SCROLL_UP);
+  EXPECT_DOUBLE_EQ(chart.get_span_length(), 10) << "four values 2.5 s apart";
+  for (int i = 0; i < 20; ++i) shown.events.scroll(200, 150, GDK_SCROLL_DOWN);
+  EXPECT_DOUBLE_EQ(chart.get_span_length(), 120) << "the whole history";
+  EXPECT_LE(chart.get_span_end(), now_ms());
+}
+
+TEST(ChartNavigation, ZoomingWhileLiveKeepsFollowing) {
+  ShownZigzag shown;
+  shown.events.scroll(100, 150, GDK_SCROLL_UP);
+  EXPECT_TRUE(shown.chart.get_follows_live());
+  EXPECT_DOUBLE_EQ(shown.chart.get_span_length(), 48);
+  EXPECT_DOUBLE_EQ(shown.chart.get_time_window().pixels_per_second, 7.5);
+}
+
+TEST(ChartNavigation, DoubleClickEndAndTheLiveMarkerReturnToLive) {
+  ShownZigzag shown;
+  Chart& chart = shown.chart;
+  const auto pause = [&] {
+    shown.events.drag(200, 150, 260, 150);
+    ASSERT_FALSE(chart.get_follows_live());
+  };
+
+  pause();
+  shown.events.press(200, 150);
+  shown.events.release(200, 150);
+  shown.events.press(200, 150, GDK_2BUTTON_PRESS);
+  shown.events.release(200, 150);
+  EXPECT_TRUE(chart.get_follows_live()) << "double click";
+
+  pause();
+  shown.events.key(GDK_KEY_End);
+  EXPECT_TRUE(chart.get_follows_live()) << "End";
+
+  // While paused the widget paints the marker over the frame, inside the drawing area's
+  // top right corner; a click on it follows live again, and the marker is gone.
+  pause();
+  const std::optional<InkBox> marker = differing_box(shown.widget_frame(), shown.frame());
+  ASSERT_TRUE(marker);
+  EXPECT_LT(marker->x1, 380);
+  EXPECT_GT(marker->x0, 300);
+  EXPECT_GE(marker->y0, 20);
+  EXPECT_LT(marker->y1, 60);
+  shown.events.click(marker->x0 + 3, marker->y0 + 3);
+  EXPECT_TRUE(chart.get_follows_live()) << "the marker";
+  shown.widget_frame();
+  shown.events.click(marker->x0 + 3, marker->y0 + 3);
+  EXPECT_TRUE(chart.get_follows_live()) << "a click where the marker was is a click";
 }

@@ -11,6 +11,7 @@
 #include <ondrel/chart/chart_export.hpp>
 #include <ondrel/chart/chart_frame.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
+#include <ondrel/chart/time_navigation.hpp>
 #include <ondrel/raster/exact_paths.hpp>
 
 namespace Ondrel {
@@ -18,6 +19,8 @@ namespace Ondrel {
 namespace {
 
 constexpr int kDefaultRefreshMs = 100;
+constexpr double kDragThreshold = 3;  // pixels
+constexpr double kZoomStep = 1.25;    // span factor per wheel notch
 
 std::shared_ptr<Config> required_config(const std::shared_ptr<Config>& config) {
   g_return_val_if_fail(config, Config::create());
@@ -61,6 +64,8 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       span_end_(*this, "span-end", 0.0),
       span_length_(*this, "span-length", 0.0),
       exact_paths_(*this, "exact-paths", false) {
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
+             Gdk::SMOOTH_SCROLL_MASK | Gdk::KEY_PRESS_MASK);
   refresh_every(kDefaultRefreshMs);
 }
 
@@ -159,7 +164,69 @@ bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx, int width, int heig
 
 bool Chart::render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx) { return detail::render_to_clip(*this, ctx); }
 
-bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) { return render(ctx); }
+bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
+  render(ctx);
+  if (get_follows_live() || !config) {
+    live_marker_.hide();
+  } else {
+    live_marker_.draw(ctx, config->boundaries(), *config->x_axis->labels->get_font());
+  }
+  return true;
+}
+
+bool Chart::on_button_press_event(GdkEventButton* event) {
+  if (event->button != GDK_BUTTON_PRIMARY) return false;
+  if (event->type == GDK_2BUTTON_PRESS) {
+    drag_.reset();
+    set_follows_live(true);
+    return true;
+  }
+  if (event->type != GDK_BUTTON_PRESS) return false;
+  if (live_marker_.contains(event->x, event->y)) {
+    set_follows_live(true);
+    return true;
+  }
+  const TimeWindow window = get_time_window();
+  drag_ = Drag{event->x, window.end, window.pixels_per_second, false};
+  return true;
+}
+
+bool Chart::on_button_release_event(GdkEventButton* event) {
+  if (event->button != GDK_BUTTON_PRIMARY || !drag_) return false;
+  drag_.reset();
+  return true;
+}
+
+bool Chart::on_motion_notify_event(GdkEventMotion* event) {
+  if (!drag_ || !(event->state & GDK_BUTTON1_MASK)) return false;
+  const double dragged = event->x - drag_->from_x;
+  // A press that barely moves stays a click.
+  if (!drag_->moved && std::fabs(dragged) < kDragThreshold) return true;
+  drag_->moved = true;
+  if (drag_->pixels_per_second > 0) scroll_view_to(drag_->from_end - dragged * 1000 / drag_->pixels_per_second);
+  return true;
+}
+
+bool Chart::on_key_press_event(GdkEventKey* event) {
+  switch (event->keyval) {
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+      set_follows_live(true);
+      return true;
+    default:
+      return Gtk::DrawingArea::on_key_press_event(event);
+  }
+}
+
+bool Chart::on_scroll_event(GdkEventScroll* event) {
+  double steps = 0;
+  if (event->direction == GDK_SCROLL_UP) steps = -1;
+  if (event->direction == GDK_SCROLL_DOWN) steps = 1;
+  if (event->direction == GDK_SCROLL_SMOOTH) steps = event->delta_y;
+  if (steps == 0 || !std::isfinite(steps)) return false;
+  zoom_view(std::pow(kZoomStep, steps), event->x);
+  return true;
+}
 
 void Chart::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::DrawingArea::on_size_allocate(allocation);
@@ -217,6 +284,34 @@ void Chart::show_view(double live_end) {
 void Chart::on_view_changed() {
   show_view(now_ms());
   queue_draw();
+}
+
+double Chart::shown_span() const {
+  const TimeWindow window = get_time_window();
+  return config ? config->boundaries().width / window.pixels_per_second : 0;
+}
+
+void Chart::scroll_view_to(double end) {
+  if (!config || !std::isfinite(end)) return;
+  set_span_end(detail::clamped_end(end, shown_span(), detail::history_of(*series.operator->()), now_ms()));
+}
+
+void Chart::zoom_view(double factor, double x) {
+  if (!config) return;
+  const TimeWindow window = get_time_window();
+  const Boundaries area = config->boundaries();
+  const double current = shown_span();
+  if (area.width <= 0 || !(current > 0) || !std::isfinite(current)) return;
+  double axis_span = area.width / config->x_axis->get_ratio();
+  if (!(axis_span > 0) || !std::isfinite(axis_span)) axis_span = current;
+  const detail::History history = detail::history_of(*series.operator->());
+  const double span = detail::zoomed_span(current, factor, history, axis_span);
+  set_span_length(span == axis_span ? 0 : span);
+  if (get_follows_live()) return;
+  // The moment under `x` stays under it at the new scale.
+  const double pinned = window.time_at(x, area.x.max);
+  const double end = pinned + (area.x.max - x) / area.width * span * 1000;
+  set_span_end(detail::clamped_end(end, span, history, now_ms()));
 }
 
 }  // namespace Ondrel

@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <ondrel/chart/background.hpp>
 #include <ondrel/chart/grid.hpp>
 #include <ondrel/chart/legend.hpp>
+#include <ondrel/chart/live_marker.hpp>
 #include <ondrel/chart/serie.hpp>
 #include <ondrel/chart/series.hpp>
 #include <ondrel/layout/config.hpp>
@@ -25,7 +27,10 @@ namespace Ondrel {
 /// Each frame paints the background, the grid, the legend, then every serie clipped to
 /// the drawing area. What the time axis shows is the chart's view: by default it follows
 /// the clock at the time axis' scale; "follows-live", "span-end" and "span-length" pause
-/// it, scroll it and zoom it. Lifetime: the timer and the registry do not keep the chart alive;
+/// it, scroll it and zoom it. The pointer does the same: dragging with the primary button
+/// scrolls through the stored history (and pauses), the wheel zooms the span (around the
+/// pointer while paused, around the right edge while following live), and a double click,
+/// the End key or the "Live" marker a paused chart shows return to following live. Lifetime: the timer and the registry do not keep the chart alive;
 /// destroying the chart stops its timer and detaches its registry, so nothing calls into
 /// a destroyed chart.
 class Chart : public Gtk::DrawingArea {
@@ -137,6 +142,11 @@ public:
 protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
+  bool on_button_press_event(GdkEventButton* event) override;
+  bool on_button_release_event(GdkEventButton* event) override;
+  bool on_motion_notify_event(GdkEventMotion* event) override;
+  bool on_scroll_event(GdkEventScroll* event) override;
+  bool on_key_press_event(GdkEventKey* event) override;
 
 private:
   bool on_refresh();
@@ -145,6 +155,12 @@ private:
   /// Hands the view to the config: `live_end` is the right edge while following live.
   void show_view(double live_end);
   void on_view_changed();
+  /// Pauses the view with its right edge at `end`, kept within the stored history.
+  void scroll_view_to(double end);
+  /// Zooms the view's span by `factor`; a paused view keeps the moment at `x` where it is.
+  void zoom_view(double factor, double x);
+  /// The span the last frame showed, in seconds.
+  double shown_span() const;
 
   Glib::Property<Glib::RefPtr<Grid>> grid_;
   Glib::Property<Glib::RefPtr<Background>> background_;
@@ -153,6 +169,15 @@ private:
   Glib::Property<double> span_end_;
   Glib::Property<double> span_length_;
   Glib::Property<bool> exact_paths_;
+  // A press of the primary button, until its release: the view it started from.
+  struct Drag {
+    double from_x;
+    double from_end;
+    double pixels_per_second;
+    bool moved;
+  };
+  std::optional<Drag> drag_;
+  detail::LiveMarker live_marker_;
   sigc::connection refresh_timer_;
   guint frame_callback_ = 0;
 };
