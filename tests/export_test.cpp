@@ -40,9 +40,10 @@ namespace {
 int64_t now_ms() { return g_get_real_time() / 1000; }
 
 // An orange level line at 40 % from 75 s ago to 60 s ahead, so that the picture does not
-// depend on when it is drawn; the clock labels, which do, are hidden.
+// depend on when it is drawn; the clock labels and time lines, which do, are hidden.
 Glib::RefPtr<Serie> add_level(Chart& chart) {
   chart.config->x_axis->labels->set_visible(false);
+  chart.config->x_axis->lines->set_visible(false);
   chart.config->y_axis->set_unit("%");
   chart.config->y_axis->update_bounds(100);
   auto serie = Serie::create("level", Line::create(Values::create(8)));
