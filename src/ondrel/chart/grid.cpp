@@ -3,38 +3,13 @@
 #include <glib.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include <ondrel/core/saturating.hpp>
 #include <ondrel/layout/config.hpp>
+#include <ondrel/style/clock_text.hpp>
 
 namespace Ondrel {
-
-namespace {
-
-// Beyond this many seconds from the epoch GDateTime refuses anyway (its calendar ends in
-// year 9999); the bound keeps the conversion to an integer defined.
-constexpr double kLastRepresentableSecond = 1e12;
-
-struct DateTimeUnref {
-  void operator()(GDateTime* time) const { g_date_time_unref(time); }
-};
-
-struct Free {
-  void operator()(gchar* text) const { g_free(text); }
-};
-
-// "%H:%M:%S" of `seconds` in the local time zone; empty when GDateTime cannot show it.
-std::string clock_label(double seconds) {
-  if (!(std::fabs(seconds) <= kLastRepresentableSecond)) return {};
-  const std::unique_ptr<GDateTime, DateTimeUnref> time(g_date_time_new_from_unix_local(static_cast<gint64>(seconds)));
-  if (!time) return {};
-  const std::unique_ptr<gchar, Free> text(g_date_time_format(time.get(), "%H:%M:%S"));
-  return text ? std::string(text.get()) : std::string();
-}
-
-}  // namespace
 
 void Grid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) const {
   g_return_if_fail(ctx);
@@ -66,7 +41,7 @@ void Grid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sha
       restore(ctx);
     }
     if (labels) {
-      const std::string text = clock_label(time);
+      const std::string text = detail::clock_text(time);
       if (!text.empty()) {
         x_axis.labels->get_font()->configure(ctx);
         Cairo::TextExtents extents{};
