@@ -1,7 +1,7 @@
 #pragma once
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 #include <optional>
 
 #include "canvas.hpp"
@@ -9,18 +9,35 @@
 
 namespace Ondrel::Testing {
 
-inline bool same_pixel(const Canvas::Pixel& p, const Canvas::Pixel& q) {
-  return p.red == q.red && p.green == q.green && p.blue == q.blue && p.alpha == q.alpha;
-}
+/// How two pictures of the same size differ.
+struct Difference {
+  int pixels = 0;   // pixels that differ at all
+  int largest = 0;  // largest difference of one premultiplied channel, 0..255
+};
 
-/// Whether two canvases of one size hold the same bytes.
-inline bool same_pixels(const Canvas& a, const Canvas& b) {
+/// The difference of `a` and `b`, which must have the same size.
+inline Difference difference(const Canvas& a, const Canvas& b) {
   a.surface->flush();
   b.surface->flush();
-  const int stride = a.surface->get_stride();
-  return stride == b.surface->get_stride() && a.surface->get_height() == b.surface->get_height() &&
-         std::memcmp(a.surface->get_data(), b.surface->get_data(),
-                     static_cast<std::size_t>(stride) * a.surface->get_height()) == 0;
+  Difference d;
+  for (int y = 0; y < a.surface->get_height(); ++y) {
+    const unsigned char* p = a.surface->get_data() + y * a.surface->get_stride();
+    const unsigned char* q = b.surface->get_data() + y * b.surface->get_stride();
+    for (int x = 0; x < a.surface->get_width(); ++x) {
+      int largest = 0;
+      for (int c = 0; c < 4; ++c) largest = std::max(largest, std::abs(p[4 * x + c] - q[4 * x + c]));
+      d.pixels += largest > 0;
+      d.largest = std::max(d.largest, largest);
+    }
+  }
+  return d;
+}
+
+/// Whether two pictures of the same size hold the same pixels.
+inline bool same_pixels(const Canvas& a, const Canvas& b) { return difference(a, b).pixels == 0; }
+
+inline bool same_pixel(const Canvas::Pixel& p, const Canvas::Pixel& q) {
+  return p.red == q.red && p.green == q.green && p.blue == q.blue && p.alpha == q.alpha;
 }
 
 /// The smallest rectangle holding every pixel in which `a` and `b` (of one size) differ, if any.

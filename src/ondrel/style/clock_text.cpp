@@ -24,8 +24,11 @@ struct Free {
 }  // namespace
 
 std::string clock_text(double seconds) {
-  if (!(std::fabs(seconds) <= kLastRepresentableSecond)) return {};
-  const std::unique_ptr<GDateTime, DateTimeUnref> time(g_date_time_new_from_unix_local(static_cast<gint64>(seconds)));
+  // Half a millisecond up, so that a multiple of a fractional step that rounds just
+  // below its second still shows it.
+  const double second = std::floor(seconds + 0.0005);
+  if (!(std::fabs(second) <= kLastRepresentableSecond)) return {};
+  const std::unique_ptr<GDateTime, DateTimeUnref> time(g_date_time_new_from_unix_local(static_cast<gint64>(second)));
   if (!time) return {};
   const std::unique_ptr<gchar, Free> text(g_date_time_format(time.get(), "%H:%M:%S"));
   return text ? std::string(text.get()) : std::string();

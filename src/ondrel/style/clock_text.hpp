@@ -4,8 +4,8 @@
 
 namespace Ondrel::detail {
 
-/// "%H:%M:%S" of `seconds` since the epoch (truncated to whole seconds) in the local time
-/// zone; empty when GDateTime cannot show that moment.
+/// "%H:%M:%S" of the second that `seconds` since the epoch falls in (half a millisecond
+/// earlier counts), local time; empty when GDateTime cannot show that moment.
 std::string clock_text(double seconds);
 
 }  // namespace Ondrel::detail
