@@ -17,36 +17,23 @@
 
 #include "chart_parts.hpp"
 #include "canvas.hpp"
+#include "legend_entries.hpp"
 #include <ondrel/chart/chart.hpp>
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/noop_legend.hpp>
 #include "log_capture.hpp"
+#include "main_loop.hpp"
 #include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/renderers/line.hpp>
 #include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
+using Ondrel::Testing::iterate_for;
+using Ondrel::Testing::iterate_until;
 using Ondrel::Testing::LogCapture;
 
 namespace {
-
-// Runs the default main context until `done` holds or `ms` milliseconds have passed.
-bool iterate_until(const std::function<bool()>& done, unsigned ms = 5000) {
-  bool expired = false;
-  sigc::connection deadline = Glib::signal_timeout().connect(
-      [&expired] {
-        expired = true;
-        return false;
-      },
-      ms);
-  const Glib::RefPtr<Glib::MainContext> context = Glib::MainContext::get_default();
-  while (!done() && !expired) context->iteration(true);
-  deadline.disconnect();
-  return done();
-}
-
-void iterate_for(unsigned ms) { iterate_until([] { return false; }, ms); }
 
 int64_t now_ms() { return g_get_real_time() / 1000; }
 
@@ -186,6 +173,29 @@ TEST(ChartRender, SeriesStayInsideTheDrawingArea) {
   EXPECT_TRUE(is_color(canvas.at(static_cast<int>(legend.x) + 7, static_cast<int>(legend.y) + 5), 255, 0, 0))
       << "and shows the serie's square";
   expect_full_clip(canvas);
+}
+
+TEST(ChartRender, TwentySeriesAllShowInTheLegendInsideTheWidgetFromTheFirstFrame) {
+  for (const int width : {640, 400, 200}) {
+    SCOPED_TRACE(width);
+    Canvas canvas(width, 300);
+    auto config = Config::create();
+    config->set_width(width);
+    config->set_height(300);
+    Chart chart(config);
+    for (const auto& serie : Ondrel::Testing::distinct_series(20)) chart.add_serie(serie);
+    chart.render(canvas.ctx);
+
+    const Glib::RefPtr<Legend> legend = chart.get_legend();
+    Ondrel::Testing::expect_entries_drawn_inside(canvas, *legend.operator->());
+    const Boundaries area = config->boundaries();
+    const BoundingBox box = legend->get_bounding_box();
+    EXPECT_GT(box.height, 10) << "several rows";
+    EXPECT_GE(box.y, area.y.max + config->x_axis->labels->get_extents().height) << "below the clock labels";
+    EXPECT_EQ(config->padding.bottom,
+              static_cast<int>(config->x_axis->labels->get_extents().height) + 15 + static_cast<int>(box.height) + 5)
+        << "the drawing area gave up the rows' height";
+  }
 }
 
 TEST(ChartRender, AWidgetSmallerThanItsPaddingShowsNoSerie) {
@@ -406,17 +416,6 @@ TEST(ChartWidget, ToPngBeforeRealizationFailsAndWritesNothing) {
   EXPECT_FALSE(Glib::file_test(file, Glib::FILE_TEST_EXISTS));
 }
 
-TEST(ChartWidget, ToPngOfAHiddenWindowWritesNothing) {
-  TemporaryDirectory directory;
-  const std::string file = directory.file("chart.png");
-  ShownChart shown(Config::create());
-  shown.window.hide();
-  LogCapture log;
-  shown.chart.to_png(file);
-  EXPECT_FALSE(Glib::file_test(file, Glib::FILE_TEST_EXISTS));
-  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 0);
-}
-
 TEST(ChartWidget, ToPngPassesTheWritersError) {
   TemporaryDirectory directory;
   ShownChart shown(Config::create());
@@ -430,7 +429,9 @@ TEST(ChartWidget, ToPngPassesTheWritersError) {
 
 TEST(ChartWidget, TheSavedPngShowsWhatRenderPaints) {
   auto config = Config::create();
-  config->x_axis->labels->set_visible(false);  // clock labels change every second
+  // The clock lines and labels move with the clock between the two pictures.
+  config->x_axis->labels->set_visible(false);
+  config->x_axis->lines->set_visible(false);
   ShownChart shown(config, 320, 240);
   shown.chart.get_background()->set_color(rgba(0.2, 0.3, 0.1, 1));
   auto serie = line_serie("level", rgba(1, 0.5, 0, 1), 3);

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include <ondrel/chart/legend.hpp>
 #include <ondrel/core/drawable.hpp>
 #include <ondrel/layout/config.hpp>
 
@@ -27,16 +28,26 @@ private:
   cairo_t* ctx_;
 };
 
-/// One frame of either chart on `ctx`: lay out with `legend`'s last box, paint the
+/// Lays `legend` out for the drawing area that `configure` gave and, when its rows need
+/// another height than the room reserved for them, lays the frame out again around them.
+inline void fit_legend(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
+                       const Glib::RefPtr<Legend>& legend) {
+  const double reserved = legend->get_bounding_box().height;
+  legend->layout(ctx, config);
+  if (legend->get_bounding_box().height != reserved) config->configure(ctx, legend);
+}
+
+/// One frame of either chart on `ctx`: lay out around `legend`'s rows, paint the
 /// background, the grid and the legend (any of them may be null), then each serie of
 /// `series` clipped to the drawing area. The clip is undone before returning, also after a
 /// failure, and nothing is thrown: a failure is logged as a warning.
 template <typename SerieRange>
 void draw_chart_frame(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
                       const Glib::RefPtr<Drawable>& background, const Glib::RefPtr<Drawable>& grid,
-                      const Glib::RefPtr<Drawable>& legend, const SerieRange& series) {
+                      const Glib::RefPtr<Legend>& legend, const SerieRange& series) {
   try {
     config->configure(ctx, legend);
+    if (legend) fit_legend(ctx, config, legend);
     if (background) background->draw(ctx, config);
     if (grid) grid->draw(ctx, config);
     if (legend) legend->draw(ctx, config);

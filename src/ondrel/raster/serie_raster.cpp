@@ -34,13 +34,13 @@ bool SerieRaster::strokes(cairo_t* cr, const RasterTarget& target) {
   return width >= 0 && width <= StrokeStyle::kMaxWidth;
 }
 
-void SerieRaster::anchor(const RasterTarget& target, const TimeMapping& mapping, int margin) {
+void SerieRaster::anchor(const RasterTarget& target, const TimeScale& mapping, int margin) {
   target_ = target;
   grid_ = StripGrid::anchored(target.width, margin, target.mask_x(mapping.x), mapping.timestamp,
                               mapping.pixels_per_ms * target.scale);
 }
 
-StripPen SerieRaster::start_line(cairo_t* cr, const RasterTarget& target, const TimeMapping& mapping, bool with_fill) {
+StripPen SerieRaster::start_line(cairo_t* cr, const RasterTarget& target, const TimeScale& mapping, bool with_fill) {
   style_ = StrokeStyle::of(cr, target.scale);
   anchor(target, mapping, static_cast<int>(std::ceil(style_.half_width)) + 1);
   dense_.reset(grid_);
@@ -72,7 +72,7 @@ void SerieRaster::fill_under(double baseline) {
   });
 }
 
-void SerieRaster::start_bars(const RasterTarget& target, const TimeMapping& mapping, double baseline) {
+void SerieRaster::start_bars(const RasterTarget& target, const TimeScale& mapping, double baseline) {
   anchor(target, mapping, 1);
   bar_baseline_ = static_cast<float>(std::clamp(target.mask_y(baseline), -2.0, target.height + 2.0));
   bars_.assign(grid_.count, BarStrip{HUGE_VALF, -HUGE_VALF, 0, -HUGE_VALF, HUGE_VALF, 0, HUGE_VALF, -HUGE_VALF});

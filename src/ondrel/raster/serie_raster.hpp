@@ -2,7 +2,7 @@
 
 #include <cairo.h>
 
-#include <ondrel/projection/time_mapping.hpp>
+#include <ondrel/projection/time_scale.hpp>
 #include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/coverage_mask.hpp>
 #include <ondrel/raster/raster_target.hpp>
@@ -26,7 +26,7 @@ public:
   /// Empties the strips and masks for a frame at `target`, the strips anchored to the
   /// times of `mapping`, and returns the pen to draw the line with, in `cr`'s line style.
   /// With `with_fill` the pen also records the centre line for `fill_under`.
-  StripPen start_line(cairo_t* cr, const RasterTarget& target, const TimeMapping& mapping, bool with_fill);
+  StripPen start_line(cairo_t* cr, const RasterTarget& target, const TimeScale& mapping, bool with_fill);
   /// Makes the line's mask from what the pen drew.
   void stroke();
   /// Makes the fill mask: the area between the centre line and `baseline` (user y).
@@ -34,7 +34,7 @@ public:
 
   /// Empties the fill mask for bars standing on `baseline` (user y) at `target`,
   /// anchored to `mapping`.
-  void start_bars(const RasterTarget& target, const TimeMapping& mapping, double baseline);
+  void start_bars(const RasterTarget& target, const TimeScale& mapping, double baseline);
   /// Adds the bar from user x `left` to `right` (either order) reaching from the
   /// baseline to `top`.
   void add_bar(double left, double right, double top);
@@ -50,7 +50,7 @@ private:
     float cover_up, shortest_up, tallest_up;        // bars above the baseline: their width and tops
     float cover_down, shortest_down, deepest_down;  // bars below it
   };
-  void anchor(const RasterTarget& target, const TimeMapping& mapping, int margin);
+  void anchor(const RasterTarget& target, const TimeScale& mapping, int margin);
 
   RasterTarget target_;
   StripGrid grid_;

@@ -17,7 +17,7 @@ void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
   g_return_if_fail(ctx);
   g_return_if_fail(config);
   if (!get_visible()) return;
-  const Glib::RefPtr<Points> points = Points::create(values_, config);
+  const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
   prepare(*points.operator->(), ctx);
   if (const std::optional<detail::RasterTarget> target = mask_target(ctx, *config, true)) {
@@ -31,7 +31,7 @@ void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
 
 void Line::rasterize_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                           const detail::RasterTarget& target, bool with_fill) {
-  detail::StripPen pen = raster().start_line(ctx->cobj(), target, points.get_time_mapping(), with_fill);
+  detail::StripPen pen = raster().start_line(ctx->cobj(), target, points.get_time_scale(), with_fill);
   detail::build_polyline(points, pen);
   raster().stroke();
 }

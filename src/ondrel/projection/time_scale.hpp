@@ -3,7 +3,7 @@
 namespace Ondrel {
 
 /// The affine map from timestamps (milliseconds) to x (widget pixels) of one projection.
-struct TimeMapping {
+struct TimeScale {
   double timestamp = 0;  ///< a reference time
   double x = 0;          ///< where `timestamp` lies
   double pixels_per_ms = 0;
