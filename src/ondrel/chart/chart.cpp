@@ -1,6 +1,5 @@
 #include <ondrel/chart/chart.hpp>
 
-#include <gdkmm/pixbuf.h>
 #include <glibmm/main.h>
 
 #include <algorithm>
@@ -9,9 +8,12 @@
 
 #include <ondrel/chart/axis_view.hpp>
 #include <ondrel/chart/chart_error.hpp>
+#include <ondrel/chart/chart_export.hpp>
 #include <ondrel/chart/chart_frame.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
+#include <ondrel/chart/readout_box.hpp>
 #include <ondrel/chart/time_navigation.hpp>
+#include <ondrel/chart/time_readout.hpp>
 #include <ondrel/raster/exact_paths.hpp>
 
 namespace Ondrel {
@@ -60,12 +62,13 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       grid_(*this, "grid", Grid::create()),
       background_(*this, "background", Background::create()),
       legend_(*this, "legend", HorizontalLegend::create()),
+      hover_readout_(*this, "hover-readout", true),
       follows_live_(*this, "follows-live", true),
       span_end_(*this, "span-end", 0.0),
       span_length_(*this, "span-length", 0.0),
       exact_paths_(*this, "exact-paths", false) {
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
-             Gdk::SMOOTH_SCROLL_MASK | Gdk::KEY_PRESS_MASK);
+             Gdk::SMOOTH_SCROLL_MASK | Gdk::KEY_PRESS_MASK | Gdk::LEAVE_NOTIFY_MASK);
   refresh_every(kDefaultRefreshMs);
 }
 
@@ -109,9 +112,17 @@ void Chart::add_unaware_timestamp_collection_by_index(int serie_index, const std
 void Chart::to_png(const std::string& filename) {
   const Glib::RefPtr<Gdk::Window> window = get_window();
   if (!window) throw ChartError(ChartError::EXPORT_ERROR, "Chart is not realized yet");
-  if (!window->is_viewable()) return;
-  const Glib::RefPtr<Gdk::Pixbuf> pixbuf = Gdk::Pixbuf::create(window, 0, 0, window->get_width(), window->get_height());
-  if (pixbuf) pixbuf->save(filename, "png");
+  Cairo::FontOptions screen_text;
+  window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, 1, 1)->get_font_options(screen_text);
+  detail::export_chart(*this, filename, detail::ExportFormat::PNG, get_allocated_width(), get_allocated_height(),
+                       get_scale_factor(), screen_text.cobj());
+  // The legend's entry boxes now hold the exported frame's layout: the next frame restores the widget's.
+  queue_draw();
+}
+
+void Chart::export_to(const std::string& filename, int width, int height, double device_scale) {
+  detail::export_chart(*this, filename, detail::export_format_of(filename), width, height, device_scale);
+  queue_draw();
 }
 
 void Chart::refresh_every(int ms) {
@@ -150,12 +161,22 @@ bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   return true;
 }
 
+bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx, int width, int height) {
+  return detail::render_sized(*this, ctx, width, height);
+}
+
+bool Chart::render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx) { return detail::render_to_clip(*this, ctx); }
+
 bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
   render(ctx);
   if (get_follows_live() || !config) {
     live_marker_.hide();
   } else {
     live_marker_.draw(ctx, config->boundaries(), *config->x_axis->labels->get_font());
+  }
+  if (const std::optional<Readout> readout = get_readout()) {
+    detail::draw_readout(ctx, *readout, config->boundaries(), get_allocated_width(), get_allocated_height(),
+                         *config->x_axis->labels->get_font());
   }
   return true;
 }
@@ -184,6 +205,8 @@ bool Chart::on_button_release_event(GdkEventButton* event) {
 }
 
 bool Chart::on_motion_notify_event(GdkEventMotion* event) {
+  pointer_ = Pointer{event->x, event->y};
+  if (get_hover_readout()) queue_draw();
   if (!drag_ || !(event->state & GDK_BUTTON1_MASK)) return false;
   const double dragged = event->x - drag_->from_x;
   // A press that barely moves stays a click.
@@ -202,6 +225,12 @@ bool Chart::on_key_press_event(GdkEventKey* event) {
     default:
       return Gtk::DrawingArea::on_key_press_event(event);
   }
+}
+
+bool Chart::on_leave_notify_event(GdkEventCrossing*) {
+  pointer_.reset();
+  queue_draw();
+  return false;
 }
 
 bool Chart::on_scroll_event(GdkEventScroll* event) {
@@ -233,6 +262,17 @@ void Chart::set_exact_paths(bool exact) {
 
 void Chart::set_legend(const Glib::RefPtr<Legend>& legend) {
   if (legend != get_legend()) legend_.set_value(legend);
+}
+
+void Chart::set_hover_readout(bool shown) {
+  if (shown == get_hover_readout()) return;
+  hover_readout_.set_value(shown);
+  queue_draw();
+}
+
+std::optional<Readout> Chart::get_readout() const {
+  if (!get_hover_readout() || !pointer_ || !config) return std::nullopt;
+  return detail::time_readout(*series.operator->(), *config, pointer_->x, pointer_->y);
 }
 
 void Chart::set_follows_live(bool follows) {

@@ -15,6 +15,7 @@
 #include <ondrel/chart/grid.hpp>
 #include <ondrel/chart/legend.hpp>
 #include <ondrel/chart/live_marker.hpp>
+#include <ondrel/chart/readout.hpp>
 #include <ondrel/chart/serie.hpp>
 #include <ondrel/chart/series.hpp>
 #include <ondrel/layout/config.hpp>
@@ -30,7 +31,8 @@ namespace Ondrel {
 /// it, scroll it and zoom it. The pointer does the same: dragging with the primary button
 /// scrolls through the stored history (and pauses), the wheel zooms the span (around the
 /// pointer while paused, around the right edge while following live), and a double click,
-/// the End key or the "Live" marker a paused chart shows return to following live. Lifetime: the timer and the registry do not keep the chart alive;
+/// the End key or the "Live" marker a paused chart shows return to following live. While
+/// the pointer rests over the drawing area a readout shows the values under it. Lifetime: the timer and the registry do not keep the chart alive;
 /// destroying the chart stops its timer and detaches its registry, so nothing calls into
 /// a destroyed chart.
 class Chart : public Gtk::DrawingArea {
@@ -54,10 +56,23 @@ public:
   void add_unaware_timestamp_collection_by_index(int serie_index, const std::vector<double>& collection,
                                                  int32_t timespan_between_value);
 
-  /// Saves what the widget's window shows as a PNG file. Throws ChartError EXPORT_ERROR
-  /// before realization; the PNG writer's Glib::Error passes through unchanged. A window
-  /// that is not viewable has no pixels to read: nothing is written then.
+  /// Saves the chart as the widget shows it, as a PNG file: the frame is drawn afresh into
+  /// an image of the widget's size at its scale factor with the screen's text options, so
+  /// a window over the chart or one off screen changes nothing. Throws ChartError
+  /// EXPORT_ERROR before realization; the PNG writer's Glib::FileError passes through. The
+  /// file is written whole or not at all.
   void to_png(const std::string& filename);
+
+  /// Writes the chart drawn at `width` x `height` logical pixels to `filename`, as PNG, SVG
+  /// or PDF by its extension in any case; the chart need not ever be shown. A PNG has
+  /// `device_scale` pixels per logical pixel (2 for a HiDPI picture); SVG and PDF are
+  /// vector pages (paths as paths, text as text in PDF, as glyph outlines in SVG) and
+  /// ignore it. Throws ChartError EXPORT_ERROR naming an
+  /// unknown or missing extension, a size that is not positive or passes 32767 pixels, a
+  /// device scale that is not positive and finite; the writer's Glib::FileError passes
+  /// through. The file is written whole (through a temporary file in its folder, renamed
+  /// over it) or not at all.
+  void export_to(const std::string& filename, int width, int height, double device_scale = 1.0);
 
   /// Replaces the refresh timer by one firing every `ms` milliseconds. 0 redraws on every
   /// frame of the widget's frame clock while it is shown (a zero-delay timeout would
@@ -69,6 +84,13 @@ public:
   /// a failure is logged as a warning. The clip and styles the series set are undone
   /// before it returns, so a context can be drawn on again frame after frame.
   bool render(const Cairo::RefPtr<Cairo::Context>& ctx);
+  /// As `render`, drawn as if the widget were `width` x `height` logical pixels, whatever
+  /// its own size (which the config has again afterwards). A negative size is refused.
+  bool render(const Cairo::RefPtr<Cairo::Context>& ctx, int width, int height);
+  /// As `render`, filling the extents of `ctx`'s clip: the whole target unless the caller
+  /// clipped it (an image surface's size in logical pixels, an SVG or PDF page). A target
+  /// without bounds (an unbounded recording surface) is refused with a critical.
+  bool render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx);
 
   Glib::RefPtr<Grid> get_grid() const { return grid_.get_value(); }
   /// Null allowed: no grid is drawn. Notifies "grid" only for another object.
@@ -99,6 +121,16 @@ public:
   /// present moment at the current layout).
   TimeWindow get_time_window() const { return config ? config->time_window() : TimeWindow(); }
 
+  bool get_hover_readout() const { return hover_readout_.get_value(); }
+  /// True (the default): while the pointer is over the drawing area the widget shows a
+  /// crosshair and a box with the time and each visible serie's value there. Notifies
+  /// "hover-readout" only on change.
+  void set_hover_readout(bool shown);
+  /// What the hover readout shows now; none while it is off or the pointer is not over
+  /// the drawing area.
+  std::optional<Readout> get_readout() const;
+
+  Glib::PropertyProxy<bool> property_hover_readout() { return hover_readout_.get_proxy(); }
   Glib::PropertyProxy<bool> property_follows_live() { return follows_live_.get_proxy(); }
   Glib::PropertyProxy<double> property_span_end() { return span_end_.get_proxy(); }
   Glib::PropertyProxy<double> property_span_length() { return span_length_.get_proxy(); }
@@ -127,6 +159,7 @@ protected:
   bool on_motion_notify_event(GdkEventMotion* event) override;
   bool on_scroll_event(GdkEventScroll* event) override;
   bool on_key_press_event(GdkEventKey* event) override;
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
 
 private:
   bool on_refresh();
@@ -145,6 +178,7 @@ private:
   Glib::Property<Glib::RefPtr<Grid>> grid_;
   Glib::Property<Glib::RefPtr<Background>> background_;
   Glib::Property<Glib::RefPtr<Legend>> legend_;
+  Glib::Property<bool> hover_readout_;
   Glib::Property<bool> follows_live_;
   Glib::Property<double> span_end_;
   Glib::Property<double> span_length_;
@@ -157,6 +191,11 @@ private:
     bool moved;
   };
   std::optional<Drag> drag_;
+  struct Pointer {
+    double x;
+    double y;
+  };
+  std::optional<Pointer> pointer_;  // while over the widget
   detail::LiveMarker live_marker_;
   sigc::connection refresh_timer_;
   guint frame_callback_ = 0;
