@@ -164,6 +164,14 @@ Cairo::RefPtr<Cairo::ImageSurface> gaps() {
   return picture.render();
 }
 
+Cairo::RefPtr<Cairo::ImageSurface> negative_values() {
+  RealTimePicture picture;
+  picture.config()->y_axis->set_unit(" °C");
+  picture.add(styled("outside", Ondrel::SmoothLineArea::create(buffer()), kSkyBlue), wave(30, 3, 9, 4));
+  picture.add(styled("change per hour", Ondrel::Bar::create(buffer()), kOrange), noisy(wave(45, -1, 4, 1), 2, 5));
+  return picture.render();
+}
+
 Cairo::RefPtr<Cairo::ImageSurface> category_chart() {
   auto config = Ondrel::Config::create();
   config->set_width(kWidth);
@@ -203,6 +211,7 @@ const std::vector<Picture>& pictures() {
       {"reference_lines.png", reference_lines},
       {"value_band.png", value_band},
       {"gaps.png", gaps},
+      {"negative_values.png", negative_values},
       {"category_chart.png", category_chart},
   };
   return all;
