@@ -15,6 +15,7 @@
 #include <ondrel/chart/grid.hpp>
 #include <ondrel/chart/legend.hpp>
 #include <ondrel/chart/live_marker.hpp>
+#include <ondrel/chart/readout.hpp>
 #include <ondrel/chart/serie.hpp>
 #include <ondrel/chart/series.hpp>
 #include <ondrel/layout/config.hpp>
@@ -30,7 +31,8 @@ namespace Ondrel {
 /// it, scroll it and zoom it. The pointer does the same: dragging with the primary button
 /// scrolls through the stored history (and pauses), the wheel zooms the span (around the
 /// pointer while paused, around the right edge while following live), and a double click,
-/// the End key or the "Live" marker a paused chart shows return to following live. Lifetime: the timer and the registry do not keep the chart alive;
+/// the End key or the "Live" marker a paused chart shows return to following live. While
+/// the pointer rests over the drawing area a readout shows the values under it. Lifetime: the timer and the registry do not keep the chart alive;
 /// destroying the chart stops its timer and detaches its registry, so nothing calls into
 /// a destroyed chart.
 class Chart : public Gtk::DrawingArea {
@@ -99,6 +101,16 @@ public:
   /// present moment at the current layout).
   TimeWindow get_time_window() const { return config ? config->time_window() : TimeWindow(); }
 
+  bool get_hover_readout() const { return hover_readout_.get_value(); }
+  /// True (the default): while the pointer is over the drawing area the widget shows a
+  /// crosshair and a box with the time and each visible serie's value there. Notifies
+  /// "hover-readout" only on change.
+  void set_hover_readout(bool shown);
+  /// What the hover readout shows now; none while it is off or the pointer is not over
+  /// the drawing area.
+  std::optional<Readout> get_readout() const;
+
+  Glib::PropertyProxy<bool> property_hover_readout() { return hover_readout_.get_proxy(); }
   Glib::PropertyProxy<bool> property_follows_live() { return follows_live_.get_proxy(); }
   Glib::PropertyProxy<double> property_span_end() { return span_end_.get_proxy(); }
   Glib::PropertyProxy<double> property_span_length() { return span_length_.get_proxy(); }
@@ -127,6 +139,7 @@ protected:
   bool on_motion_notify_event(GdkEventMotion* event) override;
   bool on_scroll_event(GdkEventScroll* event) override;
   bool on_key_press_event(GdkEventKey* event) override;
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
 
 private:
   bool on_refresh();
@@ -145,6 +158,7 @@ private:
   Glib::Property<Glib::RefPtr<Grid>> grid_;
   Glib::Property<Glib::RefPtr<Background>> background_;
   Glib::Property<Glib::RefPtr<Legend>> legend_;
+  Glib::Property<bool> hover_readout_;
   Glib::Property<bool> follows_live_;
   Glib::Property<double> span_end_;
   Glib::Property<double> span_length_;
@@ -157,6 +171,11 @@ private:
     bool moved;
   };
   std::optional<Drag> drag_;
+  struct Pointer {
+    double x;
+    double y;
+  };
+  std::optional<Pointer> pointer_;  // while over the widget
   detail::LiveMarker live_marker_;
   sigc::connection refresh_timer_;
   guint frame_callback_ = 0;
