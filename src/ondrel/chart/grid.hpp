@@ -22,12 +22,14 @@ namespace Ondrel {
 ///   but gets no label.
 class Grid : public detail::GridBase {
 public:
+  /// A visible grid drawn in the config's axis and line styles.
   static Glib::RefPtr<Grid> create() { return Glib::RefPtr<Grid>(new Grid()); }
 
   /// Vertical lines from the right edge leftwards with their clock labels; the time window is read once.
   void render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) const override;
 
 protected:
+  /// Use `create`.
   Grid() : Glib::ObjectBase("OndrelGrid") {}
 };
 
