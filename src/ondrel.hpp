@@ -13,6 +13,7 @@
 #include <ondrel/layout/config.hpp>
 #include <ondrel/layout/padding.hpp>
 #include <ondrel/layout/ticks.hpp>
+#include <ondrel/layout/time_ticks.hpp>
 #include <ondrel/layout/time_view.hpp>
 #include <ondrel/layout/x_axis.hpp>
 #include <ondrel/layout/y_axis.hpp>

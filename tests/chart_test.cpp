@@ -440,7 +440,9 @@ TEST(ChartWidget, ToPngPassesTheWritersError) {
 
 TEST(ChartWidget, TheSavedPngShowsWhatRenderPaints) {
   auto config = Config::create();
-  config->x_axis->labels->set_visible(false);  // clock labels change every second
+  // The clock lines and labels move with the clock between the two pictures.
+  config->x_axis->labels->set_visible(false);
+  config->x_axis->lines->set_visible(false);
   ShownChart shown(config, 320, 240);
   shown.chart.get_background()->set_color(rgba(0.2, 0.3, 0.1, 1));
   auto serie = line_serie("level", rgba(1, 0.5, 0, 1), 3);
