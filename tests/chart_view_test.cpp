@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include <gtkmm/window.h>
-
 #include "canvas.hpp"
 #include "ink.hpp"
 #include "log_capture.hpp"
 #include "main_loop.hpp"
+#include "pixel_difference.hpp"
+#include "shown_widget.hpp"
 #include "synthetic_events.hpp"
 #include <ondrel/chart/chart.hpp>
 #include <ondrel/renderers/line.hpp>
@@ -24,38 +24,15 @@ using Ondrel::Testing::Canvas;
 using Ondrel::Testing::InkBox;
 using Ondrel::Testing::iterate_for;
 using Ondrel::Testing::iterate_until;
+using Ondrel::Testing::ShownWidget;
 using Ondrel::Testing::SyntheticEvents;
+using Ondrel::Testing::differing_box;
+using Ondrel::Testing::same_pixels;
 using Ondrel::Testing::LogCapture;
 
 namespace {
 
 double now_ms() { return static_cast<double>(g_get_real_time() / 1000); }
-
-// The smallest rectangle holding every pixel in which `a` and `b` differ, if any.
-std::optional<InkBox> differing_box(const Canvas& a, const Canvas& b) {
-  std::optional<InkBox> box;
-  for (int y = 0; y < a.surface->get_height(); ++y) {
-    for (int x = 0; x < a.surface->get_width(); ++x) {
-      const Canvas::Pixel p = a.at(x, y), q = b.at(x, y);
-      if (p.red == q.red && p.green == q.green && p.blue == q.blue && p.alpha == q.alpha) continue;
-      if (!box) box = InkBox{x, y, x, y};
-      box->x0 = std::min(box->x0, x);
-      box->y0 = std::min(box->y0, y);
-      box->x1 = std::max(box->x1, x);
-      box->y1 = std::max(box->y1, y);
-    }
-  }
-  return box;
-}
-
-bool same_pixels(const Canvas& a, const Canvas& b) {
-  a.surface->flush();
-  b.surface->flush();
-  const int stride = a.surface->get_stride();
-  return stride == b.surface->get_stride() && a.surface->get_height() == b.surface->get_height() &&
-         std::memcmp(a.surface->get_data(), b.surface->get_data(),
-                     static_cast<std::size_t>(stride) * a.surface->get_height()) == 0;
-}
 
 // A 400 x 300 chart with fixed padding 20 (drawing area x 20..380, y 20..280, 6 pixels
 // per second) holding a zigzag line stamped every 2.5 s over the last two minutes: any
@@ -197,33 +174,13 @@ namespace {
 // The zigzag chart alone in a 400 x 300 window, on screen and drawn once.
 class ShownZigzag : public ZigzagChart {
 public:
-  ShownZigzag() : events(GTK_WIDGET(chart.gobj())) {
-    window.set_default_size(400, 300);
-    window.add(chart);
-    chart.signal_draw().connect(
-        [this](const Cairo::RefPtr<Cairo::Context>&) {
-          ++draws;
-          return false;
-        },
-        false);
-    window.show_all();
-    EXPECT_TRUE(iterate_until([this] { return draws > 0; }));
-  }
+  ShownZigzag() : shown(chart, 400, 300), events(shown.events) {}
 
-  // What the widget itself paints over a frame, drawn on an image surface.
-  Canvas widget_frame() {
-    Canvas canvas(400, 300);
-    gtk_widget_draw(GTK_WIDGET(chart.gobj()), canvas.ctx->cobj());
-    return canvas;
-  }
+  Canvas widget_frame() { return shown.widget_frame(); }
+  double x_of_newest() const { return Points::create(serie->get_values(), chart.config)->last().x; }
 
-  double x_of_newest() const {
-    return Points::create(serie->get_values(), chart.config)->last().x;
-  }
-
-  Gtk::Window window;
-  SyntheticEvents events;
-  int draws = 0;
+  ShownWidget shown;
+  SyntheticEvents& events;
 };
 
 }  // namespace
@@ -294,6 +251,7 @@ TEST(ChartNavigation, DoubleClickEndAndTheLiveMarkerReturnToLive) {
   Chart& chart = shown.chart;
   const auto pause = [&] {
     shown.events.drag(200, 150, 260, 150);
+    shown.events.leave();  // no hover readout over the picture
     ASSERT_FALSE(chart.get_follows_live());
   };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "canvas.hpp"
+#include "ink.hpp"
 
 namespace Ondrel::Testing {
 
@@ -29,6 +31,29 @@ inline Difference difference(const Canvas& a, const Canvas& b) {
     }
   }
   return d;
+}
+
+/// Whether two pictures of the same size hold the same pixels.
+inline bool same_pixels(const Canvas& a, const Canvas& b) { return difference(a, b).pixels == 0; }
+
+inline bool same_pixel(const Canvas::Pixel& p, const Canvas::Pixel& q) {
+  return p.red == q.red && p.green == q.green && p.blue == q.blue && p.alpha == q.alpha;
+}
+
+/// The smallest rectangle holding every pixel in which `a` and `b` (of one size) differ, if any.
+inline std::optional<InkBox> differing_box(const Canvas& a, const Canvas& b) {
+  std::optional<InkBox> box;
+  for (int y = 0; y < a.surface->get_height(); ++y) {
+    for (int x = 0; x < a.surface->get_width(); ++x) {
+      if (same_pixel(a.at(x, y), b.at(x, y))) continue;
+      if (!box) box = InkBox{x, y, x, y};
+      box->x0 = std::min(box->x0, x);
+      box->y0 = std::min(box->y0, y);
+      box->x1 = std::max(box->x1, x);
+      box->y1 = std::max(box->y1, y);
+    }
+  }
+  return box;
 }
 
 }  // namespace Ondrel::Testing

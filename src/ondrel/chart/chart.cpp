@@ -11,7 +11,9 @@
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/chart_frame.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
+#include <ondrel/chart/readout_box.hpp>
 #include <ondrel/chart/time_navigation.hpp>
+#include <ondrel/chart/time_readout.hpp>
 #include <ondrel/raster/exact_paths.hpp>
 
 namespace Ondrel {
@@ -60,12 +62,13 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       grid_(*this, "grid", Grid::create()),
       background_(*this, "background", Background::create()),
       legend_(*this, "legend", HorizontalLegend::create()),
+      hover_readout_(*this, "hover-readout", true),
       follows_live_(*this, "follows-live", true),
       span_end_(*this, "span-end", 0.0),
       span_length_(*this, "span-length", 0.0),
       exact_paths_(*this, "exact-paths", false) {
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
-             Gdk::SMOOTH_SCROLL_MASK | Gdk::KEY_PRESS_MASK);
+             Gdk::SMOOTH_SCROLL_MASK | Gdk::KEY_PRESS_MASK | Gdk::LEAVE_NOTIFY_MASK);
   refresh_every(kDefaultRefreshMs);
 }
 
@@ -157,6 +160,10 @@ bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
   } else {
     live_marker_.draw(ctx, config->boundaries(), *config->x_axis->labels->get_font());
   }
+  if (const std::optional<Readout> readout = get_readout()) {
+    detail::draw_readout(ctx, *readout, config->boundaries(), get_allocated_width(), get_allocated_height(),
+                         *config->x_axis->labels->get_font());
+  }
   return true;
 }
 
@@ -184,6 +191,8 @@ bool Chart::on_button_release_event(GdkEventButton* event) {
 }
 
 bool Chart::on_motion_notify_event(GdkEventMotion* event) {
+  pointer_ = Pointer{event->x, event->y};
+  if (get_hover_readout()) queue_draw();
   if (!drag_ || !(event->state & GDK_BUTTON1_MASK)) return false;
   const double dragged = event->x - drag_->from_x;
   // A press that barely moves stays a click.
@@ -202,6 +211,12 @@ bool Chart::on_key_press_event(GdkEventKey* event) {
     default:
       return Gtk::DrawingArea::on_key_press_event(event);
   }
+}
+
+bool Chart::on_leave_notify_event(GdkEventCrossing*) {
+  pointer_.reset();
+  queue_draw();
+  return false;
 }
 
 bool Chart::on_scroll_event(GdkEventScroll* event) {
@@ -233,6 +248,17 @@ void Chart::set_exact_paths(bool exact) {
 
 void Chart::set_legend(const Glib::RefPtr<Legend>& legend) {
   if (legend != get_legend()) legend_.set_value(legend);
+}
+
+void Chart::set_hover_readout(bool shown) {
+  if (shown == get_hover_readout()) return;
+  hover_readout_.set_value(shown);
+  queue_draw();
+}
+
+std::optional<Readout> Chart::get_readout() const {
+  if (!get_hover_readout() || !pointer_ || !config) return std::nullopt;
+  return detail::time_readout(*series.operator->(), *config, pointer_->x, pointer_->y);
 }
 
 void Chart::set_follows_live(bool follows) {

@@ -15,6 +15,7 @@
 #include <ondrel/chart/grid.hpp>
 #include <ondrel/chart/legend.hpp>
 #include <ondrel/chart/live_marker.hpp>
+#include <ondrel/chart/readout.hpp>
 #include <ondrel/chart/serie.hpp>
 #include <ondrel/chart/series.hpp>
 #include <ondrel/layout/config.hpp>
@@ -30,7 +31,8 @@ namespace Ondrel {
 /// it, scroll it and zoom it. The pointer does the same: dragging with the primary button
 /// scrolls through the stored history (and pauses), the wheel zooms the span (around the
 /// pointer while paused, around the right edge while following live), and a double click,
-/// the End key or the "Live" marker a paused chart shows return to following live. Lifetime: the timer and the registry do not keep the chart alive;
+/// the End key or the "Live" marker a paused chart shows return to following live. While
+/// the pointer rests over the drawing area a readout shows the values under it. Lifetime: the timer and the registry do not keep the chart alive;
 /// destroying the chart stops its timer and detaches its registry, so nothing calls into
 /// a destroyed chart.
 class Chart : public Gtk::DrawingArea {
@@ -105,8 +107,20 @@ public:
   /// present moment at the current layout).
   TimeWindow get_time_window() const { return config ? config->time_window() : TimeWindow(); }
 
-  /// The properties "follows-live", "span-end", "span-length", "grid", "background" and "legend", to read, set or watch.
+  /// Whether the hover readout is shown.
+  bool get_hover_readout() const { return hover_readout_.get_value(); }
+  /// True (the default): while the pointer is over the drawing area the widget shows a
+  /// crosshair and a box with the time and each visible serie's value there. Notifies
+  /// "hover-readout" only on change.
+  void set_hover_readout(bool shown);
+  /// What the hover readout shows now; none while it is off or the pointer is not over
+  /// the drawing area.
+  std::optional<Readout> get_readout() const;
+
+  /// The properties "hover-readout", "follows-live", "span-end", "span-length", "grid",
+  /// "background" and "legend", to read, set or watch.
   ///@{
+  Glib::PropertyProxy<bool> property_hover_readout() { return hover_readout_.get_proxy(); }
   Glib::PropertyProxy<bool> property_follows_live() { return follows_live_.get_proxy(); }
   Glib::PropertyProxy<double> property_span_end() { return span_end_.get_proxy(); }
   Glib::PropertyProxy<double> property_span_length() { return span_length_.get_proxy(); }
@@ -134,7 +148,7 @@ public:
   const Glib::RefPtr<Series> series;
 
 protected:
-  /// GTK's handlers: the frame through `render`, the size into `config`, and the pointer, wheel and keys that move the view.
+  /// GTK's handlers: the frame through `render`, the size into `config`, and the pointer, wheel and keys that move the view or the readout.
   ///@{
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
@@ -143,6 +157,7 @@ protected:
   bool on_motion_notify_event(GdkEventMotion* event) override;
   bool on_scroll_event(GdkEventScroll* event) override;
   bool on_key_press_event(GdkEventKey* event) override;
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
   ///@}
 
 private:
@@ -162,6 +177,7 @@ private:
   Glib::Property<Glib::RefPtr<Grid>> grid_;
   Glib::Property<Glib::RefPtr<Background>> background_;
   Glib::Property<Glib::RefPtr<Legend>> legend_;
+  Glib::Property<bool> hover_readout_;
   Glib::Property<bool> follows_live_;
   Glib::Property<double> span_end_;
   Glib::Property<double> span_length_;
@@ -174,6 +190,11 @@ private:
     bool moved;
   };
   std::optional<Drag> drag_;
+  struct Pointer {
+    double x;
+    double y;
+  };
+  std::optional<Pointer> pointer_;  // while over the widget
   detail::LiveMarker live_marker_;
   sigc::connection refresh_timer_;
   guint frame_callback_ = 0;

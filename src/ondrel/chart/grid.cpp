@@ -10,34 +10,11 @@
 #include <ondrel/core/saturating.hpp>
 #include <ondrel/layout/config.hpp>
 #include <ondrel/layout/time_ticks.hpp>
+#include <ondrel/style/clock_text.hpp>
 
 namespace Ondrel {
 
 namespace {
-
-// Beyond this many seconds from the epoch GDateTime refuses anyway (its calendar ends in
-// year 9999); the bound keeps the conversion to an integer defined.
-constexpr double kLastRepresentableSecond = 1e12;
-
-struct DateTimeUnref {
-  void operator()(GDateTime* time) const { g_date_time_unref(time); }
-};
-
-struct Free {
-  void operator()(gchar* text) const { g_free(text); }
-};
-
-// "%H:%M:%S" of the second `seconds` falls in, local time; empty when GDateTime cannot show it.
-std::string clock_label(double seconds) {
-  // Half a millisecond up, so that a multiple of a fractional step that rounds just
-  // below its second still shows it.
-  const double second = std::floor(seconds + 0.0005);
-  if (!(std::fabs(second) <= kLastRepresentableSecond)) return {};
-  const std::unique_ptr<GDateTime, DateTimeUnref> time(g_date_time_new_from_unix_local(static_cast<gint64>(second)));
-  if (!time) return {};
-  const std::unique_ptr<gchar, Free> text(g_date_time_format(time.get(), "%H:%M:%S"));
-  return text ? std::string(text.get()) : std::string();
-}
 
 // What a clock label needs along the axis: the widest clock text and a quarter of it
 // as the gap to the next.
@@ -87,7 +64,7 @@ void Grid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sha
     x_axis.labels->get_font()->configure(ctx);
     ticks.for_each(window, right, from, to, [&](double x, double seconds, bool labelled) {
       if (!labelled) return;
-      const std::string text = clock_label(seconds);
+      const std::string text = detail::clock_text(seconds);
       if (text.empty()) return;
       Cairo::TextExtents extents{};
       ctx->get_text_extents(text, extents);
