@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(meson ninja-build pkg-config g++ libgtkmm-3.0-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libosmgpsmap-1.0-dev xvfb xauth fonts-dejavu-core)
+  libbenchmark-dev libosmgpsmap-1.0-dev xvfb xauth fonts-dejavu-core poppler-utils)
 # Doxygen (and the LLVM it brings) only for a build with the API reference.
 for option in "$@"; do
   [ "$option" != -Ddocs=true ] || packages+=(doxygen)

@@ -416,17 +416,6 @@ TEST(ChartWidget, ToPngBeforeRealizationFailsAndWritesNothing) {
   EXPECT_FALSE(Glib::file_test(file, Glib::FILE_TEST_EXISTS));
 }
 
-TEST(ChartWidget, ToPngOfAHiddenWindowWritesNothing) {
-  TemporaryDirectory directory;
-  const std::string file = directory.file("chart.png");
-  ShownChart shown(Config::create());
-  shown.window.hide();
-  LogCapture log;
-  shown.chart.to_png(file);
-  EXPECT_FALSE(Glib::file_test(file, Glib::FILE_TEST_EXISTS));
-  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 0);
-}
-
 TEST(ChartWidget, ToPngPassesTheWritersError) {
   TemporaryDirectory directory;
   ShownChart shown(Config::create());

@@ -16,15 +16,18 @@
 #include <ondrel/layout/config.hpp>
 #include <ondrel/layout/time_ticks.hpp>
 #include "log_capture.hpp"
+#include "pixel_difference.hpp"
 #include <ondrel/static/static_grid.hpp>
 #include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
+using Ondrel::Testing::difference;
 using Ondrel::Testing::ink_box;
 using Ondrel::Testing::inked;
 using Ondrel::Testing::inked_columns;
 using Ondrel::Testing::inked_rows;
+using Ondrel::Testing::runs_of;
 using Ondrel::Testing::LogCapture;
 
 namespace {
@@ -248,15 +251,6 @@ std::string local_clock(gint64 seconds) {
   return text;
 }
 
-bool same_pixels(const Canvas& a, const Canvas& b) {
-  a.surface->flush();
-  b.surface->flush();
-  const int stride = a.surface->get_stride();
-  return stride == b.surface->get_stride() && a.surface->get_height() == b.surface->get_height() &&
-         std::memcmp(a.surface->get_data(), b.surface->get_data(),
-                     static_cast<size_t>(stride) * a.surface->get_height()) == 0;
-}
-
 // 7.75 seconds past a round ten seconds: at 6 pixels per second the line of that round
 // time lies 46.5 pixels left of the right edge (590), at x 543.5.
 constexpr double kEnd = 1781870407750.0;
@@ -302,21 +296,14 @@ std::vector<double> seconds_back(double newest, double step, int count) {
   return seconds;
 }
 
-// Horizontal runs of ink on rows [y0, y1]: columns painted on any of them, merged
-// across blanks narrower than `gap`.
+// Runs of the columns painted on any of the rows [y0, y1], merged across blanks of up
+// to `gap` columns.
 std::vector<std::pair<int, int>> ink_runs(const Canvas& canvas, int y0, int y1, int gap) {
-  std::vector<std::pair<int, int>> runs;
+  std::vector<int> columns;
   for (int x = 0; x < canvas.surface->get_width(); ++x) {
-    bool painted = false;
-    for (int y = y0; y <= y1 && !painted; ++y) painted = inked(canvas, x, y);
-    if (!painted) continue;
-    if (!runs.empty() && x - runs.back().second <= gap) {
-      runs.back().second = x;
-    } else {
-      runs.push_back({x, x});
-    }
+    if (ink_box(canvas, x, y0, x, y1)) columns.push_back(x);
   }
-  return runs;
+  return runs_of(columns, gap);
 }
 
 }  // namespace
@@ -403,7 +390,7 @@ TEST(Grid, ClockLabelsShowTheRoundTimesOfTheirLines) {
     config->x_axis->set_tick_interval(c.tick_interval);
     show_only_clock_labels(*config);
     Grid::create()->draw(canvas.ctx, config);
-    EXPECT_TRUE(same_pixels(canvas, clock_labels(*config, c.seconds))) << (c.span ? *c.span : 0);
+    EXPECT_EQ(difference(canvas, clock_labels(*config, c.seconds)).pixels, 0) << (c.span ? *c.span : 0);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canvas.hpp"
+#include "ink.hpp"
 #include "placed_values.hpp"
 #include <ondrel/chart/grid.hpp>
 #include <ondrel/layout/config.hpp>
@@ -37,20 +38,9 @@ std::shared_ptr<Config> layout_from_minus_50_to_150() {
   return config;
 }
 
-bool painted(const Canvas& canvas, int x, int y) { return canvas.at(x, y).alpha > 0; }
-
 // The painted rows of column `x`, top to bottom, as runs [first, last].
 std::vector<std::pair<int, int>> painted_runs(const Canvas& canvas, int x) {
-  std::vector<std::pair<int, int>> runs;
-  for (int y = 0; y < canvas.surface->get_height(); ++y) {
-    if (!painted(canvas, x, y)) continue;
-    if (!runs.empty() && runs.back().second == y - 1) {
-      runs.back().second = y;
-    } else {
-      runs.push_back({y, y});
-    }
-  }
-  return runs;
+  return runs_of(inked_rows(canvas, x, 0, canvas.surface->get_height() - 1));
 }
 
 }  // namespace
@@ -96,7 +86,7 @@ TEST(NegativeValues, AreasFillTowardsZero) {
   ASSERT_EQ(above.size(), 1u);
   EXPECT_NEAR(above.front().first, 115, 1);
   EXPECT_NEAR(above.front().second, kZeroY, 1);
-  for (const int x : {150, 300}) EXPECT_FALSE(painted(canvas, x, 275)) << x;
+  for (const int x : {150, 300}) EXPECT_FALSE(inked(canvas, x, 275)) << x;
 }
 
 TEST(NegativeValues, LinesAndReferenceLinesFollowTheAxis) {

@@ -493,6 +493,77 @@ TEST(Robustness, ToPngToADirectory) {
   expect_stored(serie->get_values(), {50, 50});
 }
 
+TEST(Robustness, ExportToAnUnwritableFolder) {
+  TemporaryDirectory directory;
+  const std::string file = Ondrel::Testing::child_path(directory.path(), "file");
+  Glib::file_set_contents(file, "not a directory");
+  ShownChart shown;
+  auto serie = line_serie("kept");
+  shown.chart.add_serie(serie);
+  hold(serie, {50, 50});
+  const struct {
+    std::string path;
+    Glib::FileError::Code code;
+  } cases[] = {
+      {"/sys/ondrel-chart.png", Glib::FileError::ACCESS_DENIED},
+      {Ondrel::Testing::child_path(file, "chart.svg"), Glib::FileError::NOT_DIRECTORY},
+      {Ondrel::Testing::child_path(directory.path(), "missing/chart.pdf"), Glib::FileError::NO_SUCH_ENTITY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      shown.chart.export_to(c.path, 320, 240);
+      ADD_FAILURE() << "no error";
+    } catch (const Glib::FileError& error) {
+      EXPECT_EQ(error.code(), c.code);
+    }
+  }
+  EXPECT_EQ(Glib::file_get_contents(file), "not a directory");
+  EXPECT_EQ(std::distance(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()), 1);
+  EXPECT_TRUE(shown.draws_again());
+  expect_stored(serie->get_values(), {50, 50});
+}
+
+TEST(Robustness, ExportWithAnUnknownExtension) {
+  TemporaryDirectory directory;
+  ShownChart shown;
+  auto serie = line_serie("kept");
+  shown.chart.add_serie(serie);
+  hold(serie, {50, 50});
+  for (const char* name : {"chart.bmp", "chart", "chart.PNG.old"}) {
+    try {
+      shown.chart.export_to(Ondrel::Testing::child_path(directory.path(), name), 320, 240);
+      ADD_FAILURE() << name << ": no error";
+    } catch (const ChartError& error) {
+      EXPECT_EQ(error.code(), ChartError::EXPORT_ERROR) << name;
+    }
+  }
+  EXPECT_EQ(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()) << "nothing written";
+  EXPECT_TRUE(shown.draws_again());
+  expect_stored(serie->get_values(), {50, 50});
+}
+
+TEST(Robustness, ExportAtZeroOrNegativeSize) {
+  TemporaryDirectory directory;
+  ShownChart shown;
+  auto serie = line_serie("kept");
+  shown.chart.add_serie(serie);
+  hold(serie, {50, 50});
+  const int width = shown.chart.config->get_width();
+  for (const auto& size : {std::pair{0, 240}, std::pair{320, 0}, std::pair{-1, 240}, std::pair{320, INT32_MIN}}) {
+    try {
+      shown.chart.export_to(Ondrel::Testing::child_path(directory.path(), "chart.png"), size.first, size.second);
+      ADD_FAILURE() << size.first << " x " << size.second << ": no error";
+    } catch (const ChartError& error) {
+      EXPECT_EQ(error.code(), ChartError::EXPORT_ERROR);
+    }
+  }
+  EXPECT_EQ(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()) << "nothing written";
+  EXPECT_EQ(shown.chart.config->get_width(), width) << "the chart keeps its size";
+  EXPECT_TRUE(shown.draws_again());
+  expect_stored(serie->get_values(), {50, 50});
+}
+
 // --- the refresh timer and lifetimes ---------------------------------------------------
 
 TEST(Robustness, RefreshEveryZero) {

@@ -1,6 +1,5 @@
 #include <ondrel/chart/chart.hpp>
 
-#include <gdkmm/pixbuf.h>
 #include <glibmm/main.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include <ondrel/chart/axis_view.hpp>
 #include <ondrel/chart/chart_error.hpp>
+#include <ondrel/chart/chart_export.hpp>
 #include <ondrel/chart/chart_frame.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
 #include <ondrel/chart/readout_box.hpp>
@@ -112,9 +112,17 @@ void Chart::add_unaware_timestamp_collection_by_index(int serie_index, const std
 void Chart::to_png(const std::string& filename) {
   const Glib::RefPtr<Gdk::Window> window = get_window();
   if (!window) throw ChartError(ChartError::EXPORT_ERROR, "Chart is not realized yet");
-  if (!window->is_viewable()) return;
-  const Glib::RefPtr<Gdk::Pixbuf> pixbuf = Gdk::Pixbuf::create(window, 0, 0, window->get_width(), window->get_height());
-  if (pixbuf) pixbuf->save(filename, "png");
+  Cairo::FontOptions screen_text;
+  window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, 1, 1)->get_font_options(screen_text);
+  detail::export_chart(*this, filename, detail::ExportFormat::PNG, get_allocated_width(), get_allocated_height(),
+                       get_scale_factor(), screen_text.cobj());
+  // The legend's entry boxes now hold the exported frame's layout: the next frame restores the widget's.
+  queue_draw();
+}
+
+void Chart::export_to(const std::string& filename, int width, int height, double device_scale) {
+  detail::export_chart(*this, filename, detail::export_format_of(filename), width, height, device_scale);
+  queue_draw();
 }
 
 void Chart::refresh_every(int ms) {
@@ -152,6 +160,12 @@ bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->());
   return true;
 }
+
+bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx, int width, int height) {
+  return detail::render_sized(*this, ctx, width, height);
+}
+
+bool Chart::render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx) { return detail::render_to_clip(*this, ctx); }
 
 bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
   render(ctx);

@@ -56,10 +56,23 @@ public:
   void add_unaware_timestamp_collection_by_index(int serie_index, const std::vector<double>& collection,
                                                  int32_t timespan_between_value);
 
-  /// Saves what the widget's window shows as a PNG file. Throws ChartError EXPORT_ERROR
-  /// before realization; the PNG writer's Glib::Error passes through unchanged. A window
-  /// that is not viewable has no pixels to read: nothing is written then.
+  /// Saves the chart as the widget shows it, as a PNG file: the frame is drawn afresh into
+  /// an image of the widget's size at its scale factor with the screen's text options, so
+  /// a window over the chart or one off screen changes nothing. Throws ChartError
+  /// EXPORT_ERROR before realization; the PNG writer's Glib::FileError passes through. The
+  /// file is written whole or not at all.
   void to_png(const std::string& filename);
+
+  /// Writes the chart drawn at `width` x `height` logical pixels to `filename`, as PNG, SVG
+  /// or PDF by its extension in any case; the chart need not ever be shown. A PNG has
+  /// `device_scale` pixels per logical pixel (2 for a HiDPI picture); SVG and PDF are
+  /// vector pages (paths as paths, text as text in PDF, as glyph outlines in SVG) and
+  /// ignore it. Throws ChartError EXPORT_ERROR naming an
+  /// unknown or missing extension, a size that is not positive or passes 32767 pixels, a
+  /// device scale that is not positive and finite; the writer's Glib::FileError passes
+  /// through. The file is written whole (through a temporary file in its folder, renamed
+  /// over it) or not at all.
+  void export_to(const std::string& filename, int width, int height, double device_scale = 1.0);
 
   /// Replaces the refresh timer by one firing every `ms` milliseconds. 0 redraws on every
   /// frame of the widget's frame clock while it is shown (a zero-delay timeout would
@@ -71,6 +84,13 @@ public:
   /// a failure is logged as a warning. The clip and styles the series set are undone
   /// before it returns, so a context can be drawn on again frame after frame.
   bool render(const Cairo::RefPtr<Cairo::Context>& ctx);
+  /// As `render`, drawn as if the widget were `width` x `height` logical pixels, whatever
+  /// its own size (which the config has again afterwards). A negative size is refused.
+  bool render(const Cairo::RefPtr<Cairo::Context>& ctx, int width, int height);
+  /// As `render`, filling the extents of `ctx`'s clip: the whole target unless the caller
+  /// clipped it (an image surface's size in logical pixels, an SVG or PDF page). A target
+  /// without bounds (an unbounded recording surface) is refused with a critical.
+  bool render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx);
 
   /// The grid drawn behind the series.
   Glib::RefPtr<Grid> get_grid() const { return grid_.get_value(); }

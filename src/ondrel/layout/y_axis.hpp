@@ -14,16 +14,17 @@
 namespace Ondrel {
 
 /// The value axis: tracks every value pushed into the chart and spans the values from the
-/// lowest to the highest, 0 always included, stretched by `ratio_threshold` away from 0 at
-/// both ends: the largest value sits at 1 / ratio_threshold of the height above 0, and
-/// when values go below 0 the bottom edge lies as far below the lowest one. A chart whose
+/// lowest to the highest, 0 always included, with both ends stretched away from 0 by
+/// `ratio_threshold`: the top edge shows ratio_threshold times the highest value and, once
+/// values go below 0, the bottom edge ratio_threshold times the lowest. A chart whose
 /// values are all 0 or above keeps 0 on its bottom edge. The round tick values (0 among
-/// them, multiples of one interval on both sides) are recomputed whenever the span grows.
+/// them, multiples of one interval on both sides) are recomputed whenever the span changes.
 ///
 /// Guarantees beyond the arithmetic: the tick list never holds more than `kMaxTicks`
-/// values; the ratio is always finite (a non-positive or non-finite upper bound, or
-/// `fixed_max`, leaves the previous ratio); and non-finite values are not tracked, since
-/// the bounds never narrow and one stray infinity would freeze the scale for good.
+/// values; the ratio is always finite (a span of no extent or of none that a double holds,
+/// or a `fixed_max` not above the bottom, leaves the previous ratio and bottom value); and
+/// non-finite values are not tracked, since the bounds never narrow and one stray infinity
+/// would freeze the scale for good.
 class YAxis {
 public:
   /// The most ticks the list ever holds.
