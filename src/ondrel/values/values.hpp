@@ -83,7 +83,11 @@ private:
     return at < allocated_ ? at : at - allocated_;
   }
   void grow();
-  void drop_oldest();
+  void drop_oldest() {
+    if (count_ > 1 && descends(get(0), get(1))) --descents_;
+    head_ = slot(1);
+    --count_;
+  }
   static bool descends(const TimestampedValue& earlier, const TimestampedValue& later) {
     return !(later.timestamp >= earlier.timestamp);
   }
