@@ -22,7 +22,8 @@ namespace {
 
 constexpr int kDefaultRefreshMs = 100;
 constexpr double kDragThreshold = 3;  // pixels
-constexpr double kZoomStep = 1.25;    // span factor per wheel notch
+constexpr double kZoomStep = 1.25;    // span factor per wheel notch or key
+constexpr double kKeyScroll = 0.1;    // spans per arrow key
 
 std::shared_ptr<Config> required_config(const std::shared_ptr<Config>& config) {
   g_return_val_if_fail(config, Config::create());
@@ -67,6 +68,7 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       span_end_(*this, "span-end", 0.0),
       span_length_(*this, "span-length", 0.0),
       exact_paths_(*this, "exact-paths", false) {
+  set_can_focus(true);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
              Gdk::SMOOTH_SCROLL_MASK | Gdk::KEY_PRESS_MASK | Gdk::LEAVE_NOTIFY_MASK);
   refresh_every(kDefaultRefreshMs);
@@ -174,6 +176,9 @@ bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
   } else {
     live_marker_.draw(ctx, config->boundaries(), *config->x_axis->labels->get_font());
   }
+  if (has_visible_focus()) {
+    get_style_context()->render_focus(ctx, 0, 0, get_allocated_width(), get_allocated_height());
+  }
   if (const std::optional<Readout> readout = get_readout()) {
     detail::draw_readout(ctx, *readout, config->boundaries(), get_allocated_width(), get_allocated_height(),
                          *config->x_axis->labels->get_font());
@@ -183,6 +188,7 @@ bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
 
 bool Chart::on_button_press_event(GdkEventButton* event) {
   if (event->button != GDK_BUTTON_PRIMARY) return false;
+  grab_focus();
   if (event->type == GDK_2BUTTON_PRESS) {
     drag_.reset();
     set_follows_live(true);
@@ -217,14 +223,55 @@ bool Chart::on_motion_notify_event(GdkEventMotion* event) {
 }
 
 bool Chart::on_key_press_event(GdkEventKey* event) {
-  switch (event->keyval) {
+  // Shortcuts with Control or Alt belong to the application.
+  const bool plain = (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) == 0;
+  if (plain && on_key(event->keyval)) return true;
+  return Gtk::DrawingArea::on_key_press_event(event);
+}
+
+bool Chart::on_key(guint keyval) {
+  const double centre = config ? (config->boundaries().x.min + config->boundaries().x.max) / 2.0 : 0;
+  switch (keyval) {
     case GDK_KEY_End:
     case GDK_KEY_KP_End:
       set_follows_live(true);
       return true;
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      set_follows_live(!get_follows_live());
+      return true;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      scroll_view_by(-kKeyScroll);
+      return true;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      scroll_view_by(kKeyScroll);
+      return true;
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add:
+      zoom_view(1 / kZoomStep, centre);
+      return true;
+    case GDK_KEY_minus:
+    case GDK_KEY_KP_Subtract:
+      zoom_view(kZoomStep, centre);
+      return true;
     default:
-      return Gtk::DrawingArea::on_key_press_event(event);
+      break;
   }
+  if (keyval >= GDK_KEY_1 && keyval <= GDK_KEY_9) return toggle_serie(keyval - GDK_KEY_1);
+  if (keyval >= GDK_KEY_KP_1 && keyval <= GDK_KEY_KP_9) return toggle_serie(keyval - GDK_KEY_KP_1);
+  return false;
+}
+
+bool Chart::toggle_serie(std::size_t index) {
+  if (index >= series->size()) return false;
+  const Glib::RefPtr<Serie> serie = *(series->begin() + static_cast<std::ptrdiff_t>(index));
+  serie->set_visible(!serie->get_visible());
+  queue_draw();
+  serie_toggled_.emit(serie);
+  return true;
 }
 
 bool Chart::on_leave_notify_event(GdkEventCrossing*) {
@@ -315,6 +362,12 @@ void Chart::on_view_changed() {
 double Chart::shown_span() const {
   const TimeWindow window = get_time_window();
   return config ? config->boundaries().width / window.pixels_per_second : 0;
+}
+
+void Chart::scroll_view_by(double spans) {
+  // Forwards from the live edge there is nothing to see.
+  if (spans > 0 && get_follows_live()) return;
+  scroll_view_to(get_time_window().end + spans * shown_span() * 1000);
 }
 
 void Chart::scroll_view_to(double end) {

@@ -32,7 +32,11 @@ namespace Ondrel {
 /// scrolls through the stored history (and pauses), the wheel zooms the span (around the
 /// pointer while paused, around the right edge while following live), and a double click,
 /// the End key or the "Live" marker a paused chart shows return to following live. While
-/// the pointer rests over the drawing area a readout shows the values under it. Lifetime: the timer and the registry do not keep the chart alive;
+/// the pointer rests over the drawing area a readout shows the values under it.
+///
+/// The chart takes the keyboard focus (on a click, or by Tab): the arrows scroll the view
+/// by a tenth of its span, + and - zoom it, space pauses and resumes, End follows live,
+/// and the digits 1 to 9 show or hide the first nine series. Lifetime: the timer and the registry do not keep the chart alive;
 /// destroying the chart stops its timer and detaches its registry, so nothing calls into
 /// a destroyed chart.
 class Chart : public Gtk::DrawingArea {
@@ -137,6 +141,10 @@ public:
   /// the drawing area.
   std::optional<Readout> get_readout() const;
 
+  /// Emitted when the user shows or hides a serie (a click on its legend entry, or its
+  /// digit key), after its `visible` changed.
+  sigc::signal<void(const Glib::RefPtr<Serie>&)>& signal_serie_toggled() { return serie_toggled_; }
+
   /// The properties "hover-readout", "follows-live", "span-end", "span-length", "grid",
   /// "background" and "legend", to read, set or watch.
   ///@{
@@ -187,6 +195,12 @@ private:
   /// Hands the view to the config: `live_end` is the right edge while following live.
   void show_view(double live_end);
   void on_view_changed();
+  /// The chart's own keys, without modifiers; false for a key it leaves alone.
+  bool on_key(guint keyval);
+  /// Shows or hides the serie registered at `index` and emits "serie-toggled"; false when there is none.
+  bool toggle_serie(std::size_t index);
+  /// Moves the view's right edge by `spans` times the span shown (pausing it).
+  void scroll_view_by(double spans);
   /// Pauses the view with its right edge at `end`, kept within the stored history.
   void scroll_view_to(double end);
   /// Zooms the view's span by `factor`; a paused view keeps the moment at `x` where it is.
@@ -216,6 +230,7 @@ private:
   };
   std::optional<Pointer> pointer_;  // while over the widget
   detail::LiveMarker live_marker_;
+  sigc::signal<void(const Glib::RefPtr<Serie>&)> serie_toggled_;
   sigc::connection refresh_timer_;
   guint frame_callback_ = 0;
 };
