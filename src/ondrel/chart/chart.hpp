@@ -18,6 +18,7 @@
 #include <ondrel/chart/readout.hpp>
 #include <ondrel/chart/serie.hpp>
 #include <ondrel/chart/series.hpp>
+#include <ondrel/chart/theme_colors.hpp>
 #include <ondrel/layout/config.hpp>
 
 namespace Ondrel {
@@ -170,13 +171,25 @@ public:
   Glib::PropertyProxy_ReadOnly<bool> property_exact_paths() const { return exact_paths_.get_proxy(); }
   ///@}
 
+  /// Whether the chart's colours follow the GTK theme.
+  bool get_follows_theme() const { return follows_theme_.get_value(); }
+  /// True: the background, the grid, the axis lines, the labels and the legend's names take
+  /// their colours from the widget's GTK theme (its view background and its foreground,
+  /// text kept at 4.5:1 or more against the background) and follow it when it changes.
+  /// False (the default): the colours set on the parts; turning it off puts back those they
+  /// had when it was turned on. Parts set while it is on keep their own colours until the
+  /// theme changes. Notifies "follows-theme" only on change.
+  void set_follows_theme(bool follows);
+  /// The property "follows-theme", to read, set or watch.
+  Glib::PropertyProxy<bool> property_follows_theme() { return follows_theme_.get_proxy(); }
+
   /// The layout this chart draws with, shared with the application.
   std::shared_ptr<Config> config;
   /// The registry of this chart's series, fixed for the chart's life.
   const Glib::RefPtr<Series> series;
 
 protected:
-  /// GTK's handlers: the frame through `render`, the size into `config`, and the pointer, wheel and keys that move the view or the readout.
+  /// GTK's handlers: the frame through `render`, the size into `config`, and the pointer, wheel and keys that move the view or the readout, and the theme.
   ///@{
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
@@ -186,12 +199,15 @@ protected:
   bool on_scroll_event(GdkEventScroll* event) override;
   bool on_key_press_event(GdkEventKey* event) override;
   bool on_leave_notify_event(GdkEventCrossing* event) override;
+  void on_style_updated() override;
   ///@}
 
 private:
   bool on_refresh();
   bool on_frame(const Glib::RefPtr<Gdk::FrameClock>& clock);
   void stop_refresh();
+  void on_follows_theme_changed();
+  detail::ThemedParts themed_parts();
   /// Hands the view to the config: `live_end` is the right edge while following live.
   void show_view(double live_end);
   void on_view_changed();
@@ -216,6 +232,8 @@ private:
   Glib::Property<double> span_end_;
   Glib::Property<double> span_length_;
   Glib::Property<bool> exact_paths_;
+  Glib::Property<bool> follows_theme_;
+  detail::ThemeFollower theme_;
   // A press of the primary button, until its release: the view it started from.
   struct Drag {
     double from_x;
