@@ -4,16 +4,14 @@
 
 #include <optional>
 
-#include <ondrel/layout/padding.hpp>
-
 namespace Ondrel::detail {
 
-/// Where a serie's coverage masks lie on the surface a context paints: a rectangle of
-/// whole device pixels of the context's group target, and the map from user space onto
-/// it, a uniform scale and a translation.
+/// Where a serie's coverage masks lie on the surface a context paints: the clip's
+/// extents in whole device pixels of the context's group target, and the map from user
+/// space onto them, a uniform scale and a translation.
 struct RasterTarget {
-  /// Masks larger than this on a side are not made: such a context is painted through paths.
-  static constexpr int kMaxSide = 1 << 15;
+  /// Masks of more pixels than this are not made: such a context is painted through paths.
+  static constexpr double kMaxPixels = 1 << 24;
 
   int width = 0;   ///< mask size in device pixels; 0 when the clip leaves nothing to paint
   int height = 0;
@@ -28,10 +26,10 @@ struct RasterTarget {
   double mask_y(double user_y) const { return user_y * scale + y0; }
 };
 
-/// The masks' target for drawing within `area` (user space) on `cr`, or none when the
-/// context must be painted through paths: exact paths asked for, a surface other than
-/// an image or an X window (vector and recording surfaces), a dash, a transformation
-/// other than a uniform scale and a translation, or an absurd size.
-std::optional<RasterTarget> raster_target(cairo_t* cr, const Boundaries& area);
+/// The masks' target for drawing on `cr` within its clip, or none when the context must
+/// be painted through paths: exact paths asked for, a surface other than an image or an
+/// X window (vector and recording surfaces), a dash, a transformation other than a
+/// uniform scale and a translation, or a clip of more than kMaxPixels.
+std::optional<RasterTarget> raster_target(cairo_t* cr);
 
 }  // namespace Ondrel::detail
