@@ -69,6 +69,7 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       span_end_(*this, "span-end", 0.0),
       span_length_(*this, "span-length", 0.0),
       exact_paths_(*this, "exact-paths", false),
+      follows_theme_(*this, "follows-theme", false),
       accessible_summary_(
           *this, [this] { return detail::names_of(*series.operator->()); },
           [this] {
@@ -76,6 +77,7 @@ Chart::Chart(const std::shared_ptr<Config>& config)
                                 : Glib::ustring();
           }) {
   set_can_focus(true);
+  property_follows_theme().signal_changed().connect(sigc::mem_fun(*this, &Chart::on_follows_theme_changed));
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
              Gdk::SMOOTH_SCROLL_MASK | Gdk::KEY_PRESS_MASK | Gdk::LEAVE_NOTIFY_MASK);
   refresh_every(kDefaultRefreshMs);
@@ -314,6 +316,23 @@ void Chart::set_background(const Glib::RefPtr<Background>& background) {
 void Chart::set_exact_paths(bool exact) {
   if (exact != get_exact_paths()) exact_paths_.set_value(exact);
 }
+
+void Chart::set_follows_theme(bool follows) {
+  if (follows != get_follows_theme()) follows_theme_.set_value(follows);
+}
+
+void Chart::on_follows_theme_changed() {
+  if (!config) return;
+  theme_.set_following(get_follows_theme(), themed_parts(), get_style_context());
+  queue_draw();
+}
+
+void Chart::on_style_updated() {
+  Gtk::DrawingArea::on_style_updated();
+  if (config) theme_.update(themed_parts(), get_style_context());
+}
+
+detail::ThemedParts Chart::themed_parts() { return {*config, get_background(), get_grid(), get_legend()}; }
 
 void Chart::set_legend(const Glib::RefPtr<Legend>& legend) {
   if (legend != get_legend()) legend_.set_value(legend);

@@ -19,6 +19,7 @@
 #include <ondrel/chart/readout.hpp>
 #include <ondrel/chart/serie.hpp>
 #include <ondrel/chart/series.hpp>
+#include <ondrel/chart/theme_colors.hpp>
 #include <ondrel/layout/config.hpp>
 
 namespace Ondrel {
@@ -101,27 +102,33 @@ public:
   /// without bounds (an unbounded recording surface) is refused with a critical.
   bool render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx);
 
+  /// The grid drawn behind the series.
   Glib::RefPtr<Grid> get_grid() const { return grid_.get_value(); }
   /// Null allowed: no grid is drawn. Notifies "grid" only for another object.
   void set_grid(const Glib::RefPtr<Grid>& grid);
+  /// The background painted first.
   Glib::RefPtr<Background> get_background() const { return background_.get_value(); }
   /// Null allowed: no background is drawn. Notifies "background" only for another object.
   void set_background(const Glib::RefPtr<Background>& background);
+  /// The legend below the drawing area.
   Glib::RefPtr<Legend> get_legend() const { return legend_.get_value(); }
   /// Null allowed: no legend, and no room reserved for one. The new legend lists only the
   /// series registered after it was set. Notifies "legend" only for another object.
   void set_legend(const Glib::RefPtr<Legend>& legend);
 
+  /// Whether the right edge shows the present moment.
   bool get_follows_live() const { return follows_live_.get_value(); }
   /// True (the default): the right edge shows the present moment. False freezes the right
   /// edge where the last frame had it (values keep being stored). Notifies "follows-live"
   /// only on change, after "span-end".
   void set_follows_live(bool follows);
+  /// The moment at the right edge while the chart does not follow live.
   double get_span_end() const { return span_end_.get_value(); }
   /// The moment at the right edge while the chart does not follow live, in milliseconds
   /// since the epoch. Setting it stops following live; a value that is not finite is
   /// refused with a critical. Notifies "span-end" only on change.
   void set_span_end(double end);
+  /// The seconds across the drawing area; 0 for the time axis' own scale.
   double get_span_length() const { return span_length_.get_value(); }
   /// Seconds across the drawing area; 0 (the default) keeps the time axis' own scale. A
   /// negative or non-finite length is refused with a critical. Notifies "span-length" only on change.
@@ -130,6 +137,7 @@ public:
   /// present moment at the current layout).
   TimeWindow get_time_window() const { return config ? config->time_window() : TimeWindow(); }
 
+  /// Whether the hover readout is shown.
   bool get_hover_readout() const { return hover_readout_.get_value(); }
   /// True (the default): while the pointer is over the drawing area the widget shows a
   /// crosshair and a box with the time and each visible serie's value there. Notifies
@@ -143,6 +151,9 @@ public:
   /// digit key), after its `visible` changed.
   sigc::signal<void(const Glib::RefPtr<Serie>&)>& signal_serie_toggled() { return serie_toggled_; }
 
+  /// The properties "hover-readout", "follows-live", "span-end", "span-length", "grid",
+  /// "background" and "legend", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<bool> property_hover_readout() { return hover_readout_.get_proxy(); }
   Glib::PropertyProxy<bool> property_follows_live() { return follows_live_.get_proxy(); }
   Glib::PropertyProxy<double> property_span_end() { return span_end_.get_proxy(); }
@@ -150,21 +161,41 @@ public:
   Glib::PropertyProxy<Glib::RefPtr<Grid>> property_grid() { return grid_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Background>> property_background() { return background_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Legend>> property_legend() { return legend_.get_proxy(); }
+  ///@}
 
+  /// Whether every serie is painted through Cairo paths on every surface.
   bool get_exact_paths() const { return exact_paths_.get_value(); }
   /// True: every serie is stroked and filled through Cairo paths on every surface, as a
   /// vector surface always is. False (the default): on image surfaces and X windows the
   /// series are painted through coverage masks, whose cost follows the pixels rather than
   /// the values. Notifies "exact-paths" only on change.
   void set_exact_paths(bool exact);
+  /// The property "exact-paths", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<bool> property_exact_paths() { return exact_paths_.get_proxy(); }
   Glib::PropertyProxy_ReadOnly<bool> property_exact_paths() const { return exact_paths_.get_proxy(); }
+  ///@}
 
+  /// Whether the chart's colours follow the GTK theme.
+  bool get_follows_theme() const { return follows_theme_.get_value(); }
+  /// True: the background, the grid, the axis lines, the labels and the legend's names take
+  /// their colours from the widget's GTK theme (its view background and its foreground,
+  /// text kept at 4.5:1 or more against the background) and follow it when it changes.
+  /// False (the default): the colours set on the parts; turning it off puts back those they
+  /// had when it was turned on. Parts set while it is on keep their own colours until the
+  /// theme changes. Notifies "follows-theme" only on change.
+  void set_follows_theme(bool follows);
+  /// The property "follows-theme", to read, set or watch.
+  Glib::PropertyProxy<bool> property_follows_theme() { return follows_theme_.get_proxy(); }
+
+  /// The layout this chart draws with, shared with the application.
   std::shared_ptr<Config> config;
   /// The registry of this chart's series, fixed for the chart's life.
   const Glib::RefPtr<Series> series;
 
 protected:
+  /// GTK's handlers: the frame through `render`, the size into `config`, and the pointer, wheel and keys that move the view or the readout, and the theme.
+  ///@{
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) override;
   void on_size_allocate(Gtk::Allocation& allocation) override;
   bool on_button_press_event(GdkEventButton* event) override;
@@ -173,11 +204,15 @@ protected:
   bool on_scroll_event(GdkEventScroll* event) override;
   bool on_key_press_event(GdkEventKey* event) override;
   bool on_leave_notify_event(GdkEventCrossing* event) override;
+  void on_style_updated() override;
+  ///@}
 
 private:
   bool on_refresh();
   bool on_frame(const Glib::RefPtr<Gdk::FrameClock>& clock);
   void stop_refresh();
+  void on_follows_theme_changed();
+  detail::ThemedParts themed_parts();
   /// Hands the view to the config: `live_end` is the right edge while following live.
   void show_view(double live_end);
   void on_view_changed();
@@ -202,6 +237,8 @@ private:
   Glib::Property<double> span_end_;
   Glib::Property<double> span_length_;
   Glib::Property<bool> exact_paths_;
+  Glib::Property<bool> follows_theme_;
+  detail::ThemeFollower theme_;
   // A press of the primary button, until its release: the view it started from.
   struct Drag {
     double from_x;

@@ -21,6 +21,7 @@ class Config;
 /// Cairo's fixed-point paths. `bounds` covers the finite `y` only.
 class Points : public PointList {
 public:
+  /// The largest distance from the origin, in pixels, that a projected position keeps.
   static constexpr double kMaxCoordinate = 4194304;  // 2^22
   /// The renderers join no point left of this x (widget pixels) to the next one.
   static constexpr double kOutOfAreaLimit = -200;

@@ -33,9 +33,11 @@ public:
   bool get_visible() const override { return visible_.get_value(); }
   void set_visible(bool visible) override;
 
+  /// The property "visible", to read, set or watch.
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
 
 protected:
+  /// Use `create`.
   Area(const Glib::RefPtr<PointList>& points, const Gdk::RGBA& color, double alpha);
 
 private:

@@ -22,6 +22,7 @@ public:
                                  const std::shared_ptr<Config>& config);
 
 protected:
+  /// Use `create`; for the renderers that derive from `Line`.
   explicit Line(const Glib::RefPtr<Values>& values);
 
   /// As `draw_line`, but for a path that is stroked or filled at once: the segments that

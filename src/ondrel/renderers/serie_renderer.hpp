@@ -40,19 +40,28 @@ public:
   /// all its fields are finite.
   void debug(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
+  /// The line style the renderer strokes with, null for the context's own.
   Glib::RefPtr<Path> get_line() const { return line_.get_value(); }
   /// Stores another style (null allowed: the context's style is then used) and notifies "line".
   void set_line(const Glib::RefPtr<Path>& line);
+  /// The line's colour under its deprecated name; the setter always notifies "main-color".
+  ///@{
   Gdk::RGBA get_main_color() const;
   void set_main_color(const Gdk::RGBA& color);
+  ///@}
 
+  /// The properties "visible", "line" and "main-color", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Path>> property_line() { return line_.get_proxy(); }
   Glib::PropertyProxy<Gdk::RGBA> property_main_color() { return main_color_.get_proxy(); }
+  ///@}
 
+  /// The box of the last drawing, in widget pixels.
   BoundingBox bounding_box;
 
 protected:
+  /// For the renderers that derive from this one; `values` may be null.
   explicit SerieRenderer(const Glib::RefPtr<Values>& values = {});
 
   /// Applies the line style when there is one.

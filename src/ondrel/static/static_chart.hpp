@@ -60,12 +60,15 @@ public:
   /// or PDF by its extension, with the rules and errors of `Chart::export_to`.
   void export_to(const std::string& filename, int width, int height, double device_scale = 1.0);
 
+  /// The grid drawn behind the series.
   Glib::RefPtr<StaticGrid> get_grid() const { return grid_.get_value(); }
   /// Null allowed: no grid is drawn. Notifies "grid" only for another object.
   void set_grid(const Glib::RefPtr<StaticGrid>& grid);
+  /// The background painted first.
   Glib::RefPtr<Background> get_background() const { return background_.get_value(); }
   /// Null allowed: no background is drawn. Notifies "background" only for another object.
   void set_background(const Glib::RefPtr<Background>& background);
+  /// The legend row below the drawing area.
   Glib::RefPtr<Legend> get_legend() const { return legend_.get_value(); }
   /// Null allowed: no legend row, and no room reserved for one. Notifies "legend" only for another object.
   void set_legend(const Glib::RefPtr<Legend>& legend);
@@ -80,16 +83,23 @@ public:
   std::optional<Readout> get_readout() const;
 
   Glib::PropertyProxy<bool> property_hover_readout() { return hover_readout_.get_proxy(); }
+
+  /// The properties "grid", "background" and "legend", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<Glib::RefPtr<StaticGrid>> property_grid() { return grid_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Background>> property_background() { return background_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Legend>> property_legend() { return legend_.get_proxy(); }
+  ///@}
 
+  /// The layout this chart draws with, shared with the application.
   std::shared_ptr<Config> config;
   /// The registry of this chart's series, fixed for the chart's life.
   const Glib::RefPtr<StaticSeries> series;
 
 protected:
+  /// Paints the frame through `render`.
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) override;
+  /// Stores the new size in `config`.
   void on_size_allocate(Gtk::Allocation& allocation) override;
   bool on_motion_notify_event(GdkEventMotion* event) override;
   bool on_leave_notify_event(GdkEventCrossing* event) override;

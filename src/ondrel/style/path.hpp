@@ -17,6 +17,7 @@ namespace Ondrel {
 /// always counts as a change.
 class Path : public Glib::Object {
 public:
+  /// A style of `width` pixels in `color`, drawn only when `visible`, dashed when `dash` is given.
   static Glib::RefPtr<Path> create(double width, const Gdk::RGBA& color, bool visible,
                                    const std::optional<Dash>& dash = std::nullopt);
 
@@ -24,20 +25,34 @@ public:
   /// An absent dash leaves the context's dash as it was.
   void configure(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
+  /// The line width in pixels.
+  ///@{
   double get_width() const { return width_.get_value(); }
   void set_width(double width);
+  ///@}
+  /// The line colour.
+  ///@{
   Gdk::RGBA get_color() const { return color_.get_value(); }
   void set_color(const Gdk::RGBA& color);
+  ///@}
+  /// Whether `configure` applies the style; an invisible line is not drawn.
+  ///@{
   bool get_visible() const { return visible_.get_value(); }
   void set_visible(bool visible);
+  ///@}
 
+  /// The properties "width", "color" and "visible", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<double> property_width() { return width_.get_proxy(); }
   Glib::PropertyProxy<Gdk::RGBA> property_color() { return color_.get_proxy(); }
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
+  ///@}
 
+  /// The dash pattern `configure` applies; none leaves the context's dash as it was.
   std::optional<Dash> dash;
 
 protected:
+  /// Use `create`.
   Path(double width, const Gdk::RGBA& color, bool visible, const std::optional<Dash>& dash);
 
 private:
