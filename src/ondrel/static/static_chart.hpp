@@ -73,6 +73,7 @@ public:
   /// Null allowed: no legend row, and no room reserved for one. Notifies "legend" only for another object.
   void set_legend(const Glib::RefPtr<Legend>& legend);
 
+  /// Whether the hover readout is shown.
   bool get_hover_readout() const { return hover_readout_.get_value(); }
   /// True (the default): while the pointer is over the drawing area the widget marks the
   /// nearest category and shows each visible serie's value there. Notifies "hover-readout"
@@ -82,10 +83,9 @@ public:
   /// drawing area or there are no categories.
   std::optional<Readout> get_readout() const;
 
-  Glib::PropertyProxy<bool> property_hover_readout() { return hover_readout_.get_proxy(); }
-
-  /// The properties "grid", "background" and "legend", to read, set or watch.
+  /// The properties "hover-readout", "grid", "background" and "legend", to read, set or watch.
   ///@{
+  Glib::PropertyProxy<bool> property_hover_readout() { return hover_readout_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<StaticGrid>> property_grid() { return grid_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Background>> property_background() { return background_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Legend>> property_legend() { return legend_.get_proxy(); }
@@ -97,11 +97,13 @@ public:
   const Glib::RefPtr<StaticSeries> series;
 
 protected:
-  /// Paints the frame through `render`.
+  /// Paints the frame through `render`, then the hover readout.
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) override;
   /// Stores the new size in `config`.
   void on_size_allocate(Gtk::Allocation& allocation) override;
+  /// Follows the pointer for the hover readout.
   bool on_motion_notify_event(GdkEventMotion* event) override;
+  /// Drops the hover readout.
   bool on_leave_notify_event(GdkEventCrossing* event) override;
 
 private:
