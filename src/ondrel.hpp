@@ -31,6 +31,7 @@
 #include <ondrel/projection/point.hpp>
 #include <ondrel/projection/point_list.hpp>
 #include <ondrel/projection/points.hpp>
+#include <ondrel/projection/time_scale.hpp>
 
 #include <ondrel/geometry/bezier_curve.hpp>
 #include <ondrel/geometry/coord.hpp>
