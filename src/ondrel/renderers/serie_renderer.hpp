@@ -6,6 +6,7 @@
 #include <glibmm/property.h>
 
 #include <memory>
+#include <optional>
 
 #include <ondrel/core/drawable.hpp>
 #include <ondrel/projection/points.hpp>
@@ -15,6 +16,11 @@
 namespace Ondrel {
 
 class Config;
+
+namespace detail {
+class SerieRaster;
+struct RasterTarget;
+}  // namespace detail
 
 /// Base of every renderer of the real-time chart: the value buffer, the line style, the
 /// visibility flag, the box of the last drawing, the out-of-area rule and the debug outline.
@@ -60,9 +66,19 @@ public:
   /// The box of the last drawing, in widget pixels.
   BoundingBox bounding_box;
 
+  ~SerieRenderer() override;
+
 protected:
   /// For the renderers that derive from this one; `values` may be null.
   explicit SerieRenderer(const Glib::RefPtr<Values>& values = {});
+
+  /// Where this frame's masks go when `ctx` is painted through coverage masks rather
+  /// than paths (raster surfaces, no dash, no exact paths asked for); with `stroked`,
+  /// the context's line width must also suit a mask. Call it once the style is applied.
+  std::optional<detail::RasterTarget> mask_target(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config,
+                                                  bool stroked) const;
+  /// The masks and scratch of the fast path, made on first use and kept.
+  detail::SerieRaster& raster();
 
   /// Applies the line style when there is one.
   void configure_line(const Cairo::RefPtr<Cairo::Context>& ctx) const;
@@ -79,6 +95,7 @@ private:
   Glib::Property<bool> visible_;
   Glib::Property<Gdk::RGBA> main_color_;
   Glib::Property<Glib::RefPtr<Path>> line_;
+  std::unique_ptr<detail::SerieRaster> raster_;
 };
 
 }  // namespace Ondrel
