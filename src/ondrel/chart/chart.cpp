@@ -14,6 +14,7 @@
 #include <ondrel/chart/readout_box.hpp>
 #include <ondrel/chart/time_navigation.hpp>
 #include <ondrel/chart/time_readout.hpp>
+#include <ondrel/chart/view_description.hpp>
 #include <ondrel/raster/exact_paths.hpp>
 
 namespace Ondrel {
@@ -68,7 +69,13 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       span_end_(*this, "span-end", 0.0),
       span_length_(*this, "span-length", 0.0),
       exact_paths_(*this, "exact-paths", false),
-      follows_theme_(*this, "follows-theme", false) {
+      follows_theme_(*this, "follows-theme", false),
+      accessible_summary_(
+          *this, [this] { return detail::names_of(*series.operator->()); },
+          [this] {
+            return this->config ? detail::describe_view(*series.operator->(), *this->config, get_follows_live())
+                                : Glib::ustring();
+          }) {
   set_can_focus(true);
   property_follows_theme().signal_changed().connect(sigc::mem_fun(*this, &Chart::on_follows_theme_changed));
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
@@ -173,6 +180,7 @@ bool Chart::render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx) { return 
 
 bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
   render(ctx);
+  accessible_summary_.refresh();
   if (get_follows_live() || !config) {
     live_marker_.hide();
   } else {
@@ -213,7 +221,7 @@ bool Chart::on_button_release_event(GdkEventButton* event) {
 }
 
 bool Chart::on_motion_notify_event(GdkEventMotion* event) {
-  pointer_ = Pointer{event->x, event->y};
+  pointer_ = detail::PointerPosition{event->x, event->y};
   if (get_hover_readout()) queue_draw();
   if (!drag_ || !(event->state & GDK_BUTTON1_MASK)) return false;
   const double dragged = event->x - drag_->from_x;
