@@ -64,6 +64,7 @@
 #include <ondrel/chart/horizontal_legend.hpp>
 #include <ondrel/chart/noop_legend.hpp>
 #include <ondrel/chart/series.hpp>
+#include <ondrel/chart/readout.hpp>
 #include <ondrel/chart/chart.hpp>
 #include <ondrel/chart/grid.hpp>
 

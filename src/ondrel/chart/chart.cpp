@@ -14,6 +14,7 @@
 #include <ondrel/chart/readout_box.hpp>
 #include <ondrel/chart/time_navigation.hpp>
 #include <ondrel/chart/time_readout.hpp>
+#include <ondrel/chart/view_description.hpp>
 #include <ondrel/raster/exact_paths.hpp>
 
 namespace Ondrel {
@@ -48,6 +49,17 @@ int64_t saturating_mul(int64_t a, int64_t b) {
   return (a < 0) == (b < 0) ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
+// The serie whose entry of `legend` (as last laid out) holds (x, y), if any.
+Glib::RefPtr<Serie> legend_serie_at(const Legend& legend, double x, double y) {
+  if (!legend.get_visible()) return {};
+  const std::vector<BoundingBox>& entries = legend.get_entry_boxes();
+  for (std::size_t i = 0; i < entries.size() && i < legend.series.size(); ++i) {
+    const BoundingBox& entry = entries[i];
+    if (x >= entry.x && x < entry.x + entry.width && y >= entry.y && y < entry.y + entry.height) return legend.series[i];
+  }
+  return {};
+}
+
 double now_ms() { return static_cast<double>(g_get_real_time() / 1000); }
 
 int64_t count_of(std::size_t size) {
@@ -68,7 +80,13 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       span_end_(*this, "span-end", 0.0),
       span_length_(*this, "span-length", 0.0),
       exact_paths_(*this, "exact-paths", false),
-      follows_theme_(*this, "follows-theme", false) {
+      follows_theme_(*this, "follows-theme", false),
+      accessible_summary_(
+          *this, [this] { return detail::names_of(*series.operator->()); },
+          [this] {
+            return this->config ? detail::describe_view(*series.operator->(), *this->config, get_follows_live())
+                                : Glib::ustring();
+          }) {
   set_can_focus(true);
   property_follows_theme().signal_changed().connect(sigc::mem_fun(*this, &Chart::on_follows_theme_changed));
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
@@ -173,6 +191,7 @@ bool Chart::render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx) { return 
 
 bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
   render(ctx);
+  accessible_summary_.refresh();
   if (get_follows_live() || !config) {
     live_marker_.hide();
   } else {
@@ -208,12 +227,19 @@ bool Chart::on_button_press_event(GdkEventButton* event) {
 
 bool Chart::on_button_release_event(GdkEventButton* event) {
   if (event->button != GDK_BUTTON_PRIMARY || !drag_) return false;
+  const bool clicked = !drag_->moved;
   drag_.reset();
+  if (!clicked) return true;
+  const Glib::RefPtr<Legend> legend = get_legend();
+  if (const Glib::RefPtr<Serie> serie =
+          legend ? legend_serie_at(*legend.operator->(), event->x, event->y) : Glib::RefPtr<Serie>()) {
+    toggle(serie);
+  }
   return true;
 }
 
 bool Chart::on_motion_notify_event(GdkEventMotion* event) {
-  pointer_ = Pointer{event->x, event->y};
+  pointer_ = detail::PointerPosition{event->x, event->y};
   if (get_hover_readout()) queue_draw();
   if (!drag_ || !(event->state & GDK_BUTTON1_MASK)) return false;
   const double dragged = event->x - drag_->from_x;
@@ -269,11 +295,14 @@ bool Chart::on_key(guint keyval) {
 
 bool Chart::toggle_serie(std::size_t index) {
   if (index >= series->size()) return false;
-  const Glib::RefPtr<Serie> serie = *(series->begin() + static_cast<std::ptrdiff_t>(index));
+  toggle(*(series->begin() + static_cast<std::ptrdiff_t>(index)));
+  return true;
+}
+
+void Chart::toggle(const Glib::RefPtr<Serie>& serie) {
   serie->set_visible(!serie->get_visible());
   queue_draw();
   serie_toggled_.emit(serie);
-  return true;
 }
 
 bool Chart::on_leave_notify_event(GdkEventCrossing*) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <ondrel/chart/accessible_summary.hpp>
 #include <ondrel/chart/background.hpp>
 #include <ondrel/chart/grid.hpp>
 #include <ondrel/chart/legend.hpp>
@@ -37,7 +38,11 @@ namespace Ondrel {
 ///
 /// The chart takes the keyboard focus (on a click, or by Tab): the arrows scroll the view
 /// by a tenth of its span, + and - zoom it, space pauses and resumes, End follows live,
-/// and the digits 1 to 9 show or hide the first nine series. Lifetime: the timer and the registry do not keep the chart alive;
+/// and the digits 1 to 9 show or hide the first nine series.
+///
+/// Assistive technologies see a chart (ATK's role) named after its series, unless the
+/// application names it (`get_accessible()->set_name()`), described by what is in view:
+/// per serie the latest value with the lowest and highest, at most once a second. Lifetime: the timer and the registry do not keep the chart alive;
 /// destroying the chart stops its timer and detaches its registry, so nothing calls into
 /// a destroyed chart.
 class Chart : public Gtk::DrawingArea {
@@ -215,6 +220,8 @@ private:
   bool on_key(guint keyval);
   /// Shows or hides the serie registered at `index` and emits "serie-toggled"; false when there is none.
   bool toggle_serie(std::size_t index);
+  /// Shows or hides `serie` and emits "serie-toggled".
+  void toggle(const Glib::RefPtr<Serie>& serie);
   /// Moves the view's right edge by `spans` times the span shown (pausing it).
   void scroll_view_by(double spans);
   /// Pauses the view with its right edge at `end`, kept within the stored history.
@@ -242,12 +249,9 @@ private:
     bool moved;
   };
   std::optional<Drag> drag_;
-  struct Pointer {
-    double x;
-    double y;
-  };
-  std::optional<Pointer> pointer_;  // while over the widget
+  std::optional<detail::PointerPosition> pointer_;  // while over the widget
   detail::LiveMarker live_marker_;
+  detail::AccessibleSummary accessible_summary_;
   sigc::signal<void(const Glib::RefPtr<Serie>&)> serie_toggled_;
   sigc::connection refresh_timer_;
   guint frame_callback_ = 0;

@@ -26,4 +26,13 @@ struct Readout {
   std::vector<ReadoutEntry> entries;  ///< one per visible serie, in drawing order
 };
 
+namespace detail {
+
+/// Where the pointer is over a chart, in widget pixels.
+struct PointerPosition {
+  double x = 0;
+  double y = 0;
+};
+
+}  // namespace detail
 }  // namespace Ondrel

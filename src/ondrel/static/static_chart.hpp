@@ -6,11 +6,14 @@
 #include <gtkmm/drawingarea.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include <ondrel/chart/accessible_summary.hpp>
 #include <ondrel/chart/background.hpp>
 #include <ondrel/chart/legend.hpp>
+#include <ondrel/chart/readout.hpp>
 #include <ondrel/layout/config.hpp>
 #include <ondrel/static/static_grid.hpp>
 #include <ondrel/static/static_serie.hpp>
@@ -24,7 +27,10 @@ namespace Ondrel::Static {
 /// Each frame paints the background, the category grid, the legend (an empty row: no
 /// serie is listed in it), then every serie clipped to the drawing area. There is no
 /// timer: a frame is drawn only when GTK asks for one or the application queues a
-/// redraw. Lifetime: the registry does not keep the chart alive; destroying the chart
+/// redraw. While the pointer rests over the drawing area a readout shows the category
+/// under it and each serie's value there. Assistive technologies see a chart named after
+/// its series (unless the application names it) and described by each serie's value per
+/// category. Lifetime: the registry does not keep the chart alive; destroying the chart
 /// detaches it.
 class StaticChart : public Gtk::DrawingArea {
 public:
@@ -67,8 +73,19 @@ public:
   /// Null allowed: no legend row, and no room reserved for one. Notifies "legend" only for another object.
   void set_legend(const Glib::RefPtr<Legend>& legend);
 
-  /// The properties "grid", "background" and "legend", to read, set or watch.
+  /// Whether the hover readout is shown.
+  bool get_hover_readout() const { return hover_readout_.get_value(); }
+  /// True (the default): while the pointer is over the drawing area the widget marks the
+  /// nearest category and shows each visible serie's value there. Notifies "hover-readout"
+  /// only on change.
+  void set_hover_readout(bool shown);
+  /// What the hover readout shows now; none while it is off, the pointer is not over the
+  /// drawing area or there are no categories.
+  std::optional<Readout> get_readout() const;
+
+  /// The properties "hover-readout", "grid", "background" and "legend", to read, set or watch.
   ///@{
+  Glib::PropertyProxy<bool> property_hover_readout() { return hover_readout_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<StaticGrid>> property_grid() { return grid_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Background>> property_background() { return background_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Legend>> property_legend() { return legend_.get_proxy(); }
@@ -80,16 +97,23 @@ public:
   const Glib::RefPtr<StaticSeries> series;
 
 protected:
-  /// Paints the frame through `render`.
+  /// Paints the frame through `render`, then the hover readout.
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) override;
   /// Stores the new size in `config`.
   void on_size_allocate(Gtk::Allocation& allocation) override;
+  /// Follows the pointer for the hover readout.
+  bool on_motion_notify_event(GdkEventMotion* event) override;
+  /// Drops the hover readout.
+  bool on_leave_notify_event(GdkEventCrossing* event) override;
 
 private:
   Glib::Property<Glib::RefPtr<StaticGrid>> grid_;
   Glib::Property<Glib::RefPtr<Background>> background_;
   Glib::Property<Glib::RefPtr<Legend>> legend_;
+  Glib::Property<bool> hover_readout_;
   std::shared_ptr<std::vector<Glib::ustring>> categories_ = std::make_shared<std::vector<Glib::ustring>>();
+  std::optional<Ondrel::detail::PointerPosition> pointer_;  // while over the widget
+  Ondrel::detail::AccessibleSummary accessible_summary_;
 };
 
 }  // namespace Ondrel::Static
