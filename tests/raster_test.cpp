@@ -56,7 +56,9 @@ TEST(StripGrid, EdgesLieAtMultiplesOfTheStripPeriodWhereverTheAnchorIs) {
       EXPECT_GE(grid.left(grid.count), 102.0);
       const double edge_time = anchor_time + (grid.left(7) - anchor_x) / pixels_per_ms;
       const double strips = edge_time / 10;
-      EXPECT_NEAR(strips, std::round(strips), 1e-4) << anchor_time << " " << anchor_x;
+      // Within half a step of the 1/256 pixel grid the edges are rounded to.
+      EXPECT_NEAR(strips, std::round(strips), (1.0 / 512) / detail::StripGrid::kWidth + 1e-6)
+          << anchor_time << " " << anchor_x;
     }
   }
 }

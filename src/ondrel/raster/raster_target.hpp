@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <optional>
 
 namespace Ondrel::detail {
@@ -22,8 +23,11 @@ struct RasterTarget {
   double place_y = 0;
   double device_scale = 1;  ///< the group target's device scale
 
-  double mask_x(double user_x) const { return user_x * scale + x0; }
-  double mask_y(double user_y) const { return user_y * scale + y0; }
+  /// Mask positions lie on the grid of 1/256 pixel that Cairo rounds paths to, so that
+  /// a drift far below it, as between two frames of a still chart, paints the same pixels.
+  static double on_grid(double mask_position) { return std::nearbyint(mask_position * 256) / 256; }
+  double mask_x(double user_x) const { return on_grid(user_x * scale + x0); }
+  double mask_y(double user_y) const { return on_grid(user_y * scale + y0); }
 };
 
 /// The masks' target for drawing on `cr` within its clip, or none when the context must

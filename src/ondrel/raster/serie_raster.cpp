@@ -80,10 +80,7 @@ void SerieRaster::start_bars(const RasterTarget& target, const TimeScale& mappin
 }
 
 void SerieRaster::add_bar(double left, double right, double top) {
-  // On the 1/256 pixel grid that Cairo's paths round to: bars far narrower than a pixel
-  // then cover what they cover there.
-  const auto on_grid = [](double x) { return std::round(x * 256) / 256; };
-  double x0 = on_grid(target_.mask_x(left)), x1 = on_grid(target_.mask_x(right));
+  double x0 = target_.mask_x(left), x1 = target_.mask_x(right);
   if (x1 < x0) std::swap(x0, x1);
   if (!(x1 > grid_.left(0) && x0 < grid_.left(grid_.count))) return;
   const double limit = target_.height + 2.0;
