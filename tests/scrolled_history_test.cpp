@@ -21,9 +21,10 @@ namespace {
 constexpr int kXMax = 380;
 
 // A noisy wave two values per pixel, from `oldest_x` up to a quarter pixel left of the
-// right edge of `slow_layout(kXMax)` at the moment `now`, off the whole and half pixels
-// where a bar's test against the left edge would depend on how far the clock moved the
-// values.
+// right edge of `slow_layout(kXMax)`, off the whole and half pixels where a bar's test
+// against the left edge would depend on how far the clock moved the values.
+// Both histories are stamped from one reading of the clock, so that they hold the same
+// values at the same times (the fast path's strips follow time).
 Glib::RefPtr<Values> wave_from(double oldest_x, double now) {
   const int count = static_cast<int>((kXMax - oldest_x) * 2) + 1;
   auto values = Values::create(count);
@@ -70,10 +71,10 @@ TEST(ScrolledHistory, EveryRendererDrawsTheSamePictureFromAFewOldValuesAsFromMan
   for (const Kind& kind : kinds) {
     Canvas long_history(400, 300);
     Canvas short_history(400, 300);
-    // One moment for both: the wave's values lie on quarter pixels, where the clock moving
-    // on by a millisecond between the two would move them across a column of the mask.
     const double now = static_cast<double>(g_get_real_time() / 1000);
     const auto renderer = kind.make(wave_from(-20'000, now));
+    // Both drawn at that moment too: a clock moving on between them (as under the
+    // sanitizers) would move the values across the fast path's strips.
     draw(renderer, long_history, now);
     draw(kind.make(wave_from(-100, now)), short_history, now);
     int inked_pixels = 0;
