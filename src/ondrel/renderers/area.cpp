@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <ondrel/layout/config.hpp>
+#include <ondrel/style/rgba.hpp>
 
 namespace Ondrel {
 
@@ -36,7 +37,7 @@ void Area::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
   g_return_if_fail(config);
   const PointList& points = *points_.operator->();
   if (points.empty()) return;
-  ctx->set_source_rgba(color_.get_red(), color_.get_green(), color_.get_blue(), std::isnan(alpha_) ? 0.0 : alpha_);
+  set_source(ctx, rgba(color_.get_red(), color_.get_green(), color_.get_blue(), std::isnan(alpha_) ? 0.0 : alpha_));
   const double baseline = config->baseline_y();
 
   // The newest run first: it continues the line's current subpath.

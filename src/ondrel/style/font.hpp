@@ -18,6 +18,7 @@ public:
   void configure(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
   uint8_t get_size() const { return size_; }
+  /// In pixels; every size of the type is within what Cairo draws, and 0 draws no text.
   void set_size(uint8_t size) { size_ = size; }
   const Glib::ustring& get_face() const { return face_; }
   void set_face(const Glib::ustring& face) { face_ = face; }
@@ -26,6 +27,7 @@ public:
   Cairo::FontWeight get_weight() const { return weight_; }
   void set_weight(Cairo::FontWeight weight) { weight_ = weight; }
   Gdk::RGBA get_color() const { return color_; }
+  /// A colour with a NaN component draws as transparent.
   void set_color(const Gdk::RGBA& color) { color_ = color; }
 
 private:

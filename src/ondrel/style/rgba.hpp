@@ -3,6 +3,8 @@
 #include <cairomm/context.h>
 #include <gdkmm/rgba.h>
 
+#include <cmath>
+
 namespace Ondrel {
 
 /// A colour from its four components in 0..1.
@@ -18,8 +20,15 @@ inline bool same_color(const Gdk::RGBA& a, const Gdk::RGBA& b) {
          a.get_alpha() == b.get_alpha();
 }
 
+/// Sets `color` as the source; a colour with a NaN component is transparent, since Cairo
+/// clamps infinities into 0..1 but has no meaning for NaN.
 inline void set_source(const Cairo::RefPtr<Cairo::Context>& ctx, const Gdk::RGBA& color) {
-  ctx->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
+  const double red = color.get_red(), green = color.get_green(), blue = color.get_blue(), alpha = color.get_alpha();
+  if (std::isnan(red) || std::isnan(green) || std::isnan(blue) || std::isnan(alpha)) {
+    ctx->set_source_rgba(0, 0, 0, 0);
+    return;
+  }
+  ctx->set_source_rgba(red, green, blue, alpha);
 }
 
 }  // namespace Ondrel
