@@ -128,7 +128,7 @@ bool Chart::on_frame(const Glib::RefPtr<Gdk::FrameClock>&) { return on_refresh()
 bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   g_return_val_if_fail(ctx, false);
   g_return_val_if_fail(config, true);
-  detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->());
+  detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->(), failures_);
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <ondrel/chart/background.hpp>
 #include <ondrel/chart/grid.hpp>
 #include <ondrel/chart/legend.hpp>
+#include <ondrel/chart/part_failures.hpp>
 #include <ondrel/chart/serie.hpp>
 #include <ondrel/chart/series.hpp>
 #include <ondrel/layout/config.hpp>
@@ -94,6 +95,7 @@ private:
   Glib::Property<Glib::RefPtr<Grid>> grid_;
   Glib::Property<Glib::RefPtr<Background>> background_;
   Glib::Property<Glib::RefPtr<Legend>> legend_;
+  detail::PartFailures failures_;
   sigc::connection refresh_timer_;
   guint frame_callback_ = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <ondrel/chart/background.hpp>
 #include <ondrel/chart/legend.hpp>
+#include <ondrel/chart/part_failures.hpp>
 #include <ondrel/layout/config.hpp>
 #include <ondrel/static/static_grid.hpp>
 #include <ondrel/static/static_serie.hpp>
@@ -70,6 +71,7 @@ private:
   Glib::Property<Glib::RefPtr<StaticGrid>> grid_;
   Glib::Property<Glib::RefPtr<Background>> background_;
   Glib::Property<Glib::RefPtr<Legend>> legend_;
+  detail::PartFailures failures_;
   std::shared_ptr<std::vector<Glib::ustring>> categories_ = std::make_shared<std::vector<Glib::ustring>>();
 };
 
