@@ -90,12 +90,6 @@ double memory_in_use() {
   return total > 0 && available >= 0 ? 100.0 * (1.0 - available / total) : NAN;
 }
 
-Gdk::RGBA color_for(std::size_t index) {
-  static const char* const palette[] = {"#4e9af1", "#f4a03c", "#5cc877", "#e5534b",
-                                        "#b07ee8", "#39c5cf", "#e8d44d", "#f178b6"};
-  return Gdk::RGBA(palette[index % (sizeof palette / sizeof *palette)]);
-}
-
 Glib::RefPtr<Ondrel::Serie> styled_serie(const Glib::ustring& name, const Glib::RefPtr<Ondrel::SerieRenderer>& renderer,
                                          const Gdk::RGBA& color, double width) {
   auto serie = Ondrel::Serie::create(name, renderer);
@@ -140,7 +134,7 @@ public:
     const std::size_t lines = real ? cpu_.cores() : 4;
     for (std::size_t i = 0; i < lines; ++i) {
       const Glib::ustring name = (real ? "cpu " : "signal ") + std::to_string(i);
-      cores_.push_back(line_serie(name, color_for(i), 1.0));
+      cores_.push_back(line_serie(name, Ondrel::palette_color(i), 1.0));
       chart_.add_serie(cores_.back());
     }
     memory_ = memory_serie(real ? "memory" : "slow signal");
@@ -175,8 +169,7 @@ private:
   static std::shared_ptr<Ondrel::Config> make_config() {
     auto config = Ondrel::Config::create();
     config->y_axis->set_unit("%");
-    config->y_axis->fixed_max = 100;
-    config->y_axis->set_tick_interval(20);
+    config->y_axis->set_follows_view(true);
     return config;
   }
 

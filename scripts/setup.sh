@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(meson ninja-build pkg-config g++ libgtkmm-3.0-dev libgtest-dev libgmock-dev
-  libbenchmark-dev libosmgpsmap-1.0-dev xvfb xauth fonts-dejavu-core)
+  libbenchmark-dev libosmgpsmap-1.0-dev xvfb xauth fonts-dejavu-core poppler-utils)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -13,12 +13,15 @@
 #include <ondrel/layout/config.hpp>
 #include <ondrel/layout/padding.hpp>
 #include <ondrel/layout/ticks.hpp>
+#include <ondrel/layout/time_ticks.hpp>
+#include <ondrel/layout/time_view.hpp>
 #include <ondrel/layout/x_axis.hpp>
 #include <ondrel/layout/y_axis.hpp>
 
 #include <ondrel/style/dash.hpp>
 #include <ondrel/style/font.hpp>
 #include <ondrel/style/labels.hpp>
+#include <ondrel/style/palette.hpp>
 #include <ondrel/style/path.hpp>
 #include <ondrel/style/rgba.hpp>
 

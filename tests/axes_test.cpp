@@ -72,6 +72,52 @@ TEST(YAxis, TicksFollowTheUpperBoundOnly) {
   EXPECT_EQ(axis->get_bounds()->get_lower(), -3);
 }
 
+TEST(YAxis, ValuesBelowZeroExtendTheAxisDownwards) {
+  const double t = static_cast<double>(1.118f);
+  struct Case {
+    std::vector<double> values;
+    std::vector<float> ticks;
+    double bottom;  // the value at the bottom edge
+    double span;    // the values the height covers
+  };
+  const std::vector<Case> cases = {
+      // From 0 up: 0 stays on the bottom edge, exactly.
+      {{0, 42}, range(0, 50, 10), 0, t * 42},
+      {{3, 100}, range(0, 100, 20), 0, t * 100},
+      // Round ticks on both sides of 0, down to the head room below the lowest value.
+      {{-7.5, 5}, {-8, -4, 0, 4, 8}, -7.5 * t, 12.5 * t},
+      {{-50, 150}, range(-40, 160, 40), -50 * t, 200 * t},
+      // Only negative values: 0 on the top edge.
+      {{-5}, {-5, -4, -3, -2, -1, 0, 1}, -5 * t, 5 * t},
+      {{-100, -20}, range(-100, 20, 20), -100 * t, 100 * t},
+  };
+  for (const Case& c : cases) {
+    auto axis = YAxis::create();
+    for (const double value : c.values) axis->update_bounds(value);
+    axis->update(260);
+    const std::vector<float>& ticks = axis->ticks.values;
+    ASSERT_EQ(ticks.size(), c.ticks.size()) << c.values.front();
+    for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_FLOAT_EQ(ticks[i], c.ticks[i]) << c.values.front();
+    EXPECT_DOUBLE_EQ(axis->get_bottom_value(), c.bottom) << c.values.front();
+    EXPECT_DOUBLE_EQ(axis->get_ratio(), 260 / c.span) << c.values.front();
+    if (c.bottom == 0) {
+      EXPECT_EQ(axis->get_ratio(), 260 / c.span) << "exactly the scale of an axis from 0";
+    }
+  }
+}
+
+TEST(YAxis, FixedMaxKeepsTheTopAndTheBottomFollowsNegativeValues) {
+  auto axis = YAxis::create();
+  axis->fixed_max = 100;
+  axis->set_tick_interval(20);
+  axis->update_bounds(-30);
+  axis->update(260);
+  const double bottom = -30 * static_cast<double>(1.118f);
+  EXPECT_DOUBLE_EQ(axis->get_bottom_value(), bottom);
+  EXPECT_DOUBLE_EQ(axis->get_ratio(), 260 / (100 - bottom));
+  EXPECT_EQ(axis->ticks.values, range(-20, 100, 20));
+}
+
 TEST(YAxis, FixedMaxSetsTicksAndRatio) {
   auto axis = YAxis::create();
   axis->fixed_max = 100;
@@ -100,7 +146,7 @@ TEST(YAxis, RatioStaysFiniteForUnusableDivisors) {
     double upper;
     std::optional<double> fixed_max;
   };
-  const std::vector<Case> cases = {{0, {}}, {-5, {}}, {5e-324, {}}, {10, 0.0}, {10, -4.0}, {10, NAN}};
+  const std::vector<Case> cases = {{0, {}}, {5e-324, {}}, {10, 0.0}, {10, -4.0}, {10, NAN}};
   for (const Case& c : cases) {
     auto axis = YAxis::create();
     axis->update_bounds(c.upper);

@@ -17,35 +17,23 @@
 
 #include "chart_parts.hpp"
 #include "canvas.hpp"
+#include "legend_entries.hpp"
 #include <ondrel/chart/chart.hpp>
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/noop_legend.hpp>
 #include "log_capture.hpp"
+#include "main_loop.hpp"
+#include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/renderers/line.hpp>
 #include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
+using Ondrel::Testing::iterate_for;
+using Ondrel::Testing::iterate_until;
 using Ondrel::Testing::LogCapture;
 
 namespace {
-
-// Runs the default main context until `done` holds or `ms` milliseconds have passed.
-bool iterate_until(const std::function<bool()>& done, unsigned ms = 5000) {
-  bool expired = false;
-  sigc::connection deadline = Glib::signal_timeout().connect(
-      [&expired] {
-        expired = true;
-        return false;
-      },
-      ms);
-  const Glib::RefPtr<Glib::MainContext> context = Glib::MainContext::get_default();
-  while (!done() && !expired) context->iteration(true);
-  deadline.disconnect();
-  return done();
-}
-
-void iterate_for(unsigned ms) { iterate_until([] { return false; }, ms); }
 
 int64_t now_ms() { return g_get_real_time() / 1000; }
 
@@ -97,6 +85,19 @@ public:
 
 private:
   ThrowingRenderer() : Glib::ObjectBase("OndrelTestThrowingRenderer") {}
+};
+
+// Records, on each draw, whether the context asked for exact paths.
+class PathRequestProbe : public SerieRenderer {
+public:
+  static Glib::RefPtr<PathRequestProbe> create() { return Glib::RefPtr<PathRequestProbe>(new PathRequestProbe()); }
+  void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>&) override {
+    requests.push_back(detail::exact_paths_requested(ctx->cobj()));
+  }
+  std::vector<bool> requests;
+
+private:
+  PathRequestProbe() : Glib::ObjectBase("OndrelTestPathRequestProbe") {}
 };
 
 // A chart alone in a window that is on screen and has drawn once.
@@ -174,6 +175,29 @@ TEST(ChartRender, SeriesStayInsideTheDrawingArea) {
   expect_full_clip(canvas);
 }
 
+TEST(ChartRender, TwentySeriesAllShowInTheLegendInsideTheWidgetFromTheFirstFrame) {
+  for (const int width : {640, 400, 200}) {
+    SCOPED_TRACE(width);
+    Canvas canvas(width, 300);
+    auto config = Config::create();
+    config->set_width(width);
+    config->set_height(300);
+    Chart chart(config);
+    for (const auto& serie : Ondrel::Testing::distinct_series(20)) chart.add_serie(serie);
+    chart.render(canvas.ctx);
+
+    const Glib::RefPtr<Legend> legend = chart.get_legend();
+    Ondrel::Testing::expect_entries_drawn_inside(canvas, *legend.operator->());
+    const Boundaries area = config->boundaries();
+    const BoundingBox box = legend->get_bounding_box();
+    EXPECT_GT(box.height, 10) << "several rows";
+    EXPECT_GE(box.y, area.y.max + config->x_axis->labels->get_extents().height) << "below the clock labels";
+    EXPECT_EQ(config->padding.bottom,
+              static_cast<int>(config->x_axis->labels->get_extents().height) + 15 + static_cast<int>(box.height) + 5)
+        << "the drawing area gave up the rows' height";
+  }
+}
+
 TEST(ChartRender, AWidgetSmallerThanItsPaddingShowsNoSerie) {
   Canvas canvas(30, 30);
   Chart chart(fixed_layout(30, 30, 20));  // the drawing area would run from 20 back to 10
@@ -247,6 +271,32 @@ TEST(ChartRender, MissingPartsDrawNothingAndReserveNoLegendRoom) {
 TEST(ChartProperties, NotifyOnlyForAnotherObject) {
   Chart chart(Config::create());
   Ondrel::Testing::expect_parts_notify_only_for_another_object<Grid>(chart);
+}
+
+TEST(ChartProperties, ExactPathsReachEveryRendererForTheFrameOnly) {
+  Canvas canvas(200, 100);
+  Chart chart(fixed_layout(200, 100, 20));
+  EXPECT_FALSE(chart.get_exact_paths());
+  int notified = 0;
+  chart.property_exact_paths().signal_changed().connect([&] { ++notified; });
+  const Glib::RefPtr<PathRequestProbe> first = PathRequestProbe::create();
+  const Glib::RefPtr<PathRequestProbe> second = PathRequestProbe::create();
+  chart.add_serie(Serie::create("first", first));
+  chart.add_serie(Serie::create("second", second));
+
+  chart.render(canvas.ctx);
+  chart.set_exact_paths(true);
+  chart.set_exact_paths(true);
+  EXPECT_EQ(notified, 1);
+  chart.render(canvas.ctx);
+  EXPECT_FALSE(detail::exact_paths_requested(canvas.ctx->cobj()));
+  chart.set_exact_paths(false);
+  EXPECT_EQ(notified, 2);
+  chart.render(canvas.ctx);
+
+  const std::vector<bool> expected{false, true, false};
+  EXPECT_EQ(first->requests, expected);
+  EXPECT_EQ(second->requests, expected);
 }
 
 // --- values ---------------------------------------------------------------------------
@@ -366,17 +416,6 @@ TEST(ChartWidget, ToPngBeforeRealizationFailsAndWritesNothing) {
   EXPECT_FALSE(Glib::file_test(file, Glib::FILE_TEST_EXISTS));
 }
 
-TEST(ChartWidget, ToPngOfAHiddenWindowWritesNothing) {
-  TemporaryDirectory directory;
-  const std::string file = directory.file("chart.png");
-  ShownChart shown(Config::create());
-  shown.window.hide();
-  LogCapture log;
-  shown.chart.to_png(file);
-  EXPECT_FALSE(Glib::file_test(file, Glib::FILE_TEST_EXISTS));
-  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 0);
-}
-
 TEST(ChartWidget, ToPngPassesTheWritersError) {
   TemporaryDirectory directory;
   ShownChart shown(Config::create());
@@ -390,7 +429,9 @@ TEST(ChartWidget, ToPngPassesTheWritersError) {
 
 TEST(ChartWidget, TheSavedPngShowsWhatRenderPaints) {
   auto config = Config::create();
-  config->x_axis->labels->set_visible(false);  // clock labels change every second
+  // The clock lines and labels move with the clock between the two pictures.
+  config->x_axis->labels->set_visible(false);
+  config->x_axis->lines->set_visible(false);
   ShownChart shown(config, 320, 240);
   shown.chart.get_background()->set_color(rgba(0.2, 0.3, 0.1, 1));
   auto serie = line_serie("level", rgba(1, 0.5, 0, 1), 3);

@@ -1,4 +1,7 @@
+#include <glib.h>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "canvas.hpp"
 #include <ondrel/core/drawable.hpp>
@@ -144,4 +147,52 @@ TEST(Config, NullContextIsRefused) {
   config->configure({}, {});
   EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 1);
   EXPECT_EQ(config->padding.top, 20);
+}
+
+TEST(Config, TimeWindowFollowsTheClockAndTheAxisUntilAViewIsSet) {
+  auto config = Config::create();
+  config->padding.smart = AutoPadding::NONE;
+  config->set_width(400);
+  config->set_height(300);
+  config->x_axis->set_tick_length(50);
+  config->x_axis->set_tick_interval(4);
+
+  const double before = static_cast<double>(g_get_real_time() / 1000);
+  const TimeWindow live = config->time_window();
+  const double after = static_cast<double>(g_get_real_time() / 1000);
+  EXPECT_GE(live.end, before);
+  EXPECT_LE(live.end, after);
+  EXPECT_EQ(live.pixels_per_second, 12.5);
+
+  struct Case {
+    TimeView view;
+    int width;
+    double end;
+    double pixels_per_second;
+  };
+  // 360 pixels across a 400-pixel widget; a span without a drawing area, or one that is
+  // not a length, keeps the axis' scale.
+  const Case cases[] = {
+      {{5000.0, std::nullopt}, 400, 5000, 12.5},
+      {{5000.0, 90.0}, 400, 5000, 4},
+      {{-1.5, 0.5}, 400, -1.5, 720},
+      {{5000.0, 90.0}, 40, 5000, 12.5},
+      {{5000.0, 0.0}, 400, 5000, 12.5},
+      {{5000.0, -3.0}, 400, 5000, 12.5},
+  };
+  for (const Case& c : cases) {
+    config->view = c.view;
+    config->set_width(c.width);
+    const TimeWindow window = config->time_window();
+    EXPECT_EQ(window.end, c.end);
+    EXPECT_EQ(window.pixels_per_second, c.pixels_per_second) << c.width;
+  }
+}
+
+TEST(TimeWindow, PositionsAndMomentsAreInverse) {
+  const TimeWindow window{1781870407900.0, 7.5};
+  EXPECT_EQ(window.x_of(window.end, 380), 380);
+  EXPECT_EQ(window.x_of(window.end - 2000, 380), 365);
+  EXPECT_EQ(window.time_at(365, 380), window.end - 2000);
+  for (const double x : {-200.0, 0.0, 123.25, 380.0, 500.0}) EXPECT_NEAR(window.x_of(window.time_at(x, 380), 380), x, 1e-6);
 }

@@ -2,6 +2,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -13,16 +14,20 @@
 #include <ondrel/chart/grid.hpp>
 #include "ink.hpp"
 #include <ondrel/layout/config.hpp>
+#include <ondrel/layout/time_ticks.hpp>
 #include "log_capture.hpp"
+#include "pixel_difference.hpp"
 #include <ondrel/static/static_grid.hpp>
 #include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
+using Ondrel::Testing::difference;
 using Ondrel::Testing::ink_box;
 using Ondrel::Testing::inked;
 using Ondrel::Testing::inked_columns;
 using Ondrel::Testing::inked_rows;
+using Ondrel::Testing::runs_of;
 using Ondrel::Testing::LogCapture;
 
 namespace {
@@ -246,14 +251,16 @@ std::string local_clock(gint64 seconds) {
   return text;
 }
 
-gint64 now_in_seconds() { return g_get_real_time() / G_USEC_PER_SEC; }
+// 7.75 seconds past a round ten seconds: at 6 pixels per second the line of that round
+// time lies 46.5 pixels left of the right edge (590), at x 543.5.
+constexpr double kEnd = 1781870407750.0;
+constexpr gint64 kRoundSecond = 1781870400;
 
-bool same_pixels(const Canvas& a, const Canvas& b) {
-  a.surface->flush();
-  b.surface->flush();
-  const int stride = a.surface->get_stride();
-  return stride == b.surface->get_stride() &&
-         std::memcmp(a.surface->get_data(), b.surface->get_data(), static_cast<size_t>(stride) * kHeight) == 0;
+// A grid config whose time window ends at `kEnd`.
+std::shared_ptr<Config> make_paused_config(const Canvas& canvas) {
+  auto config = make_config(canvas);
+  config->view.end = kEnd;
+  return config;
 }
 
 // Only the clock labels of a grid over `config`.
@@ -264,32 +271,66 @@ void show_only_clock_labels(Config& config) {
   config.y_axis->lines->set_visible(false);
 }
 
+// The clock labels drawn another way: centred on the x of each of `seconds` in the
+// window of `config`, showing that second.
+Canvas clock_labels(const Config& config, const std::vector<double>& seconds) {
+  Canvas expected(kWidth, kHeight);
+  const Font& font = *config.x_axis->labels->get_font();
+  const double baseline = 270.5 + config.x_axis->labels->get_extents().height + 5;
+  const TimeWindow window = config.time_window();
+  for (const double second : seconds) {
+    const std::string text = local_clock(static_cast<gint64>(std::floor(second)));
+    font.configure(expected.ctx);
+    Cairo::TextExtents extents{};
+    expected.ctx->get_text_extents(text, extents);
+    expected.ctx->move_to(window.x_of(second * 1000.0, 590) + 0.5 - extents.width / 2, baseline);
+    expected.ctx->show_text(text);
+  }
+  return expected;
+}
+
+// Every `step` seconds back from `newest`, `count` of them.
+std::vector<double> seconds_back(double newest, double step, int count) {
+  std::vector<double> seconds;
+  for (int k = 0; k < count; ++k) seconds.push_back(newest - k * step);
+  return seconds;
+}
+
+// Runs of the columns painted on any of the rows [y0, y1], merged across blanks of up
+// to `gap` columns.
+std::vector<std::pair<int, int>> ink_runs(const Canvas& canvas, int y0, int y1, int gap) {
+  std::vector<int> columns;
+  for (int x = 0; x < canvas.surface->get_width(); ++x) {
+    if (ink_box(canvas, x, y0, x, y1)) columns.push_back(x);
+  }
+  return runs_of(columns, gap);
+}
+
 }  // namespace
 
-TEST(Grid, VerticalLinesStepLeftFromTheRightEdge) {
+TEST(Grid, VerticalLinesSitOnRoundTimes) {
   struct Case {
     int left;
     float tick_length;
     std::vector<int> columns;
   };
   const Case cases[] = {
-      {40, 60, {50, 110, 170, 230, 290, 350, 410, 470, 530, 590}},
-      {40, 200, {190, 390, 590}},
-      {40, 1e9f, {590}},
-      {40, INFINITY, {590}},
-      {589, 60, {590}},
-      {590, 60, {}},  // the right edge is not right of the left one
+      {40, 60, {63, 123, 183, 243, 303, 363, 423, 483, 543}},
+      {40, 200, {235, 435}},                     // 20 pixels per second
+      {40, 5e3f, {}},                            // the round time lies left of the area
+      {500, 60, {543}},
+      {544, 60, {}},
+      {590, 60, {}},                             // the right edge is not right of the left one
       {600, 60, {}},
-      // Spacings that would never reach the left edge draw no vertical lines.
+      // A window that cannot place a time draws no vertical lines.
       {40, 0, {}},
       {40, -60, {}},
       {40, NAN, {}},
-      {40, 1e-30f, {}},
-      {40, 0.5f, {}},
+      {40, INFINITY, {}},
   };
   for (const Case& c : cases) {
     Canvas canvas(kWidth, kHeight);
-    auto config = make_config(canvas);
+    auto config = make_paused_config(canvas);
     config->padding.left = c.left;
     config->x_axis->set_tick_length(c.tick_length);
     config->y_axis->axis->set_visible(false);
@@ -301,76 +342,159 @@ TEST(Grid, VerticalLinesStepLeftFromTheRightEdge) {
   }
 }
 
+TEST(Grid, LinesScrollWithTheWindow) {
+  // Half a second later every line sits 3 pixels further left, on the same time.
+  Canvas canvas(kWidth, kHeight);
+  auto config = make_paused_config(canvas);
+  config->view.end = kEnd + 500;
+  Grid::create()->draw(canvas.ctx, config);
+  EXPECT_EQ(inked_columns(canvas, 145, 41, kWidth - 1),
+            (std::vector<int>{60, 120, 180, 240, 300, 360, 420, 480, 540}));
+}
+
 TEST(Grid, HiddenTimeAxisKeepsTheLinesAndDropsTheLabels) {
   for (const bool axis_visible : {true, false}) {
     Canvas canvas(kWidth, kHeight);
-    auto config = make_config(canvas);
+    auto config = make_paused_config(canvas);
     config->x_axis->set_visible(axis_visible);
     Grid::create()->draw(canvas.ctx, config);
-    EXPECT_EQ(inked_columns(canvas, 145, 41, kWidth - 1).size(), 10u);
+    EXPECT_EQ(inked_columns(canvas, 145, 41, kWidth - 1).size(), 9u);
     EXPECT_EQ(ink_box(canvas, 0, 272, kWidth - 1, kHeight - 1).has_value(), axis_visible);
   }
   Canvas canvas(kWidth, kHeight);
-  auto config = make_config(canvas);
+  auto config = make_paused_config(canvas);
   config->x_axis->lines->set_visible(false);
   Grid::create()->draw(canvas.ctx, config);
   EXPECT_TRUE(inked_columns(canvas, 145, 41, kWidth - 1).empty());
   EXPECT_TRUE(ink_box(canvas, 0, 272, kWidth - 1, kHeight - 1));
 }
 
-TEST(Grid, ClockLabelsCountBackFromNow) {
+TEST(Grid, ClockLabelsShowTheRoundTimesOfTheirLines) {
   struct Case {
+    std::optional<double> span;
     float tick_interval;
-    int step;
+    std::vector<double> seconds;
   };
-  // A fractional interval labels whole seconds; NaN labels every line with now.
-  for (const Case c : {Case{10, 10}, Case{2.5f, 2}, Case{NAN, 0}}) {
+  const Case cases[] = {
+      {std::nullopt, 10, seconds_back(kRoundSecond, 10, 9)},
+      // The view's own span: the step of the interval's 1-2-5 series nearest 60 pixels.
+      {55, 10, seconds_back(kRoundSecond, 10, 5)},     // 10 pixels per second: 10 s, 100 pixels
+      {1100, 10, seconds_back(kRoundSecond, 200, 6)},  // 0.5 pixels per second: 200 s, 100 pixels
+      // A fractional interval: lines on its multiples, labels showing their seconds.
+      {std::nullopt, 2.5f, seconds_back(1781870407.5, 2.5, 10)},
+  };
+  for (const Case& c : cases) {
     Canvas canvas(kWidth, kHeight);
-    auto config = make_config(canvas);
+    auto config = make_paused_config(canvas);
+    config->view.span = c.span;
     config->x_axis->set_tick_interval(c.tick_interval);
     show_only_clock_labels(*config);
-    const gint64 before = now_in_seconds();
     Grid::create()->draw(canvas.ctx, config);
-    const gint64 after = now_in_seconds();
-
-    bool matched = false;
-    for (gint64 now = before; now <= after && !matched; ++now) {
-      Canvas expected(kWidth, kHeight);
-      const Font& font = *config->x_axis->labels->get_font();
-      const double baseline = 270.5 + config->x_axis->labels->get_extents().height + 5;
-      for (int k = 0; k < 10; ++k) {
-        const std::string text = local_clock(now - static_cast<gint64>(k) * c.step);
-        font.configure(expected.ctx);
-        Cairo::TextExtents extents{};
-        expected.ctx->get_text_extents(text, extents);
-        expected.ctx->move_to(590.5 - 60 * k - extents.width / 2, baseline);
-        expected.ctx->show_text(text);
-      }
-      matched = same_pixels(canvas, expected);
-    }
-    EXPECT_TRUE(matched) << "interval " << c.tick_interval;
+    EXPECT_EQ(difference(canvas, clock_labels(*config, c.seconds)).pixels, 0) << (c.span ? *c.span : 0);
   }
 }
 
-TEST(Grid, AbsurdIntervalsStayDefined) {
-  // 550 lines a pixel apart, each 2^31 seconds later than the one to its right: beyond
-  // year 9999 the lines lose their labels, and nothing overflows on the way.
-  Canvas canvas(kWidth, kHeight);
-  auto config = make_config(canvas);
-  config->x_axis->set_tick_length(1);
-  config->x_axis->set_tick_interval(-1e30f);
-  Grid::create()->draw(canvas.ctx, config);
-  EXPECT_TRUE(ink_box(canvas, 560, 272, kWidth - 1, kHeight - 1));
-  EXPECT_FALSE(ink_box(canvas, 41, 272, 430, kHeight - 1));
-  EXPECT_EQ(inked_columns(canvas, 145, 41, kWidth - 1).size(), 550u);
-  EXPECT_TRUE(healthy(canvas));
+TEST(Grid, ClockLabelsNeverOverlapAndStayOnTheirLines) {
+  // Wide enough for many labels at any size; tick lengths around the label widths.
+  constexpr int kWide = 1200;
+  for (int size = 8; size <= 20; ++size) {
+    for (const float tick_length : {1.0f, 7.0f, 30.0f, 45.0f, 60.0f, 64.0f, 90.0f, 120.0f}) {
+      SCOPED_TRACE(testing::Message() << "size " << size << ", tick length " << tick_length);
+      auto config = Config::create();
+      config->padding = {AutoPadding::NONE, 10, 10, 30, 40};
+      config->set_width(kWide);
+      config->set_height(kHeight);
+      config->view.end = kEnd;
+      config->x_axis->labels->get_font()->set_size(static_cast<uint8_t>(size));
+      config->x_axis->set_tick_length(tick_length);
+      Canvas measuring(1, 1);
+      config->configure(measuring.ctx, {});
+      config->x_axis->axis->set_visible(false);
+      config->y_axis->set_visible(false);
+      config->y_axis->lines->set_visible(false);
 
-  for (const float interval : {1e30f, -1e30f, INFINITY, NAN}) {
-    Canvas other(kWidth, kHeight);
-    auto cfg = make_config(other);
-    cfg->x_axis->set_tick_interval(interval);
-    Grid::create()->draw(other.ctx, cfg);
-    EXPECT_EQ(inked_columns(other, 145, 41, kWidth - 1).size(), 10u) << interval;
-    EXPECT_TRUE(healthy(other)) << interval;
+      Canvas lines(kWide, kHeight);
+      config->x_axis->set_visible(false);
+      Grid::create()->draw(lines.ctx, config);
+      const std::vector<int> columns = inked_columns(lines, 145, 0, kWide - 1);
+
+      Canvas labels(kWide, kHeight);
+      config->x_axis->set_visible(true);
+      config->x_axis->lines->set_visible(false);
+      Grid::create()->draw(labels.ctx, config);
+
+      Cairo::TextExtents one{};
+      config->x_axis->labels->get_font()->configure(measuring.ctx);
+      measuring.ctx->get_text_extents("00:00:00", one);
+      // A label's ink starts at its first glyph's bearing, which depends on the digit.
+      double bearing = 0;
+      for (const char* digit : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}) {
+        Cairo::TextExtents glyph{};
+        measuring.ctx->get_text_extents(digit, glyph);
+        bearing = std::max(bearing, std::abs(glyph.x_bearing));
+      }
+      // Blanks inside a label are a few pixels; between two labels at least a sixth of one.
+      const auto runs = ink_runs(labels, 272, kHeight - 1, static_cast<int>(one.width / 6));
+      ASSERT_GE(runs.size(), 2u);
+      for (const auto& [first, last] : runs) {
+        if (first == 0 || last == kWide - 1) continue;  // cut by the surface's edge
+        EXPECT_LE(last - first + 1, one.width + 2) << "two labels ran into each other at " << first;
+        const double middle = (first + last + 1) / 2.0;
+        const bool on_a_line = std::any_of(columns.begin(), columns.end(), [&](int column) {
+          return std::abs(column + 0.5 - middle) <= bearing + 1.5;
+        });
+        EXPECT_TRUE(on_a_line) << "a label off its line at " << middle;
+      }
+    }
+  }
+}
+
+TEST(Grid, LinesAndLabelsCostWhatThePixelsCanShow) {
+  // 20,000 pixels a 1-pixel tick apart: one line per 5 pixels, labels a label apart.
+  constexpr int kWide = 20000;
+  auto config = Config::create();
+  config->padding = {AutoPadding::NONE, 10, 10, 30, 40};
+  config->set_width(kWide);
+  config->set_height(kHeight);
+  config->view.end = kEnd;
+  config->x_axis->set_tick_length(1);
+  Canvas canvas(kWide, kHeight);
+  config->configure(canvas.ctx, {});
+  Grid::create()->draw(canvas.ctx, config);
+  EXPECT_TRUE(healthy(canvas));
+  const std::size_t lines = inked_columns(canvas, 145, 41, kWide - 1).size();
+  const double area = kWide - 10 - 40;
+  EXPECT_LE(lines, area / TimeTicks::kMinLineSpacing + 1);
+  EXPECT_GE(lines, area / 10) << "the lines thin out, they do not vanish";
+  const double label_width = config->x_axis->labels->get_extents().width;
+  const std::size_t labels = ink_runs(canvas, 272, kHeight - 1, static_cast<int>(label_width / 6)).size();
+  EXPECT_LE(labels, area / label_width + 1);
+  EXPECT_GE(labels, area / (5 * label_width));
+}
+
+TEST(Grid, OnlyLinesInsideTheClipAreVisited) {
+  // A drawing area two billion pixels wide on a small surface: the lines outside the
+  // clip are never built, so the frame stays cheap and the picture the same.
+  Canvas canvas(kWidth, kHeight);
+  auto config = make_paused_config(canvas);
+  config->set_width(2000000000);
+  config->padding.right = 2000000000 - 590;
+  Grid::create()->draw(canvas.ctx, config);
+  EXPECT_EQ(inked_columns(canvas, 145, 41, kWidth - 1).size(), 9u);
+  EXPECT_TRUE(healthy(canvas));
+}
+
+TEST(Grid, AbsurdIntervalsStayDefined) {
+  for (const float interval : {1e30f, -1e30f, 1e-30f, INFINITY, -INFINITY, NAN, 0.0f}) {
+    for (const float tick_length : {1.0f, 60.0f, 1e30f}) {
+      Canvas canvas(kWidth, kHeight);
+      auto config = make_paused_config(canvas);
+      config->x_axis->set_tick_interval(interval);
+      config->x_axis->set_tick_length(tick_length);
+      Grid::create()->draw(canvas.ctx, config);
+      EXPECT_LE(inked_columns(canvas, 145, 41, kWidth - 1).size(), 550 / TimeTicks::kMinLineSpacing + 1)
+          << interval << " " << tick_length;
+      EXPECT_TRUE(healthy(canvas)) << interval << " " << tick_length;
+    }
   }
 }

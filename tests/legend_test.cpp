@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <string>
 
 #include "debug_outlines.hpp"
 #include "canvas.hpp"
+#include "legend_entries.hpp"
 #include <ondrel/chart/horizontal_legend.hpp>
 #include <ondrel/chart/noop_legend.hpp>
 #include <ondrel/layout/config.hpp>
@@ -175,4 +180,115 @@ TEST(HorizontalLegend, DrawsANameThatIsNotValidUtf8WithReplacementCharacters) {
   legend->draw(canvas.ctx, layout());
   EXPECT_EQ(cairo_status(canvas.ctx->cobj()), CAIRO_STATUS_SUCCESS);
   EXPECT_EQ(canvas.at(kXMin + width + 35 + 7, kTop + 5).blue, 255) << "the next entry follows the repaired name";
+}
+
+TEST(HorizontalLegend, WrapsIntoRowsOnlyWhereTheNextEntryWouldNotFit) {
+  Canvas canvas(400, 400);
+  auto config = layout();  // drawing area x 20..380
+  auto legend = HorizontalLegend::create();
+  for (const auto& serie : Ondrel::Testing::distinct_series(20)) legend->add_legend(serie);
+  legend->draw(canvas.ctx, config);
+
+  Ondrel::Testing::expect_entries_drawn_inside(canvas, *legend.operator->());
+  const std::vector<BoundingBox>& boxes = legend->get_entry_boxes();
+  int rows = 1;
+  for (std::size_t i = 1; i < boxes.size(); ++i) {
+    const BoundingBox& previous = boxes[i - 1];
+    const BoundingBox& box = boxes[i];
+    EXPECT_LE(box.x + box.width, 380) << i;
+    if (box.y == previous.y) {
+      EXPECT_EQ(box.x, previous.x + (previous.width - 18) + 35) << "entries follow as in a single row";
+    } else {
+      ++rows;
+      EXPECT_EQ(box.y, previous.y + 10 + 5) << "rows are 10 pixels high and 5 apart";
+      EXPECT_EQ(box.x, kXMin) << "a row starts at the left edge";
+      EXPECT_GT(previous.x + (previous.width - 18) + 35 + box.width, 380) << "it did not fit";
+    }
+  }
+  EXPECT_GE(rows, 3);
+  const BoundingBox box = legend->get_bounding_box();
+  EXPECT_EQ(box.y, kTop);
+  EXPECT_EQ(box.height, rows * 10 + (rows - 1) * 5);
+  EXPECT_LE(box.width, 360 + 35) << "as wide as the widest row and its gap";
+}
+
+TEST(HorizontalLegend, RowsGrowWithATallFont) {
+  Canvas canvas(400, 400);
+  auto legend = HorizontalLegend::create();
+  legend->labels->get_font()->set_size(20);
+  for (const auto& serie : Ondrel::Testing::distinct_series(12)) legend->add_legend(serie);
+  legend->draw(canvas.ctx, layout());
+  Ondrel::Testing::expect_entries_drawn_inside(canvas, *legend.operator->());
+  const std::vector<BoundingBox>& boxes = legend->get_entry_boxes();
+  const double row_height = boxes.front().height;
+  EXPECT_GT(row_height, 10);
+  EXPECT_GT(boxes.back().y, boxes.front().y);
+  for (const BoundingBox& entry : boxes) {
+    EXPECT_EQ(entry.height, row_height);
+    EXPECT_EQ(std::fmod(entry.y - boxes.front().y, row_height + 5), 0) << "rows are their height and 5 pixels apart";
+  }
+  // The names' ink stays within their rows.
+  for (const BoundingBox& entry : boxes) {
+    const int above = static_cast<int>(entry.y) - 1;
+    for (int x = static_cast<int>(entry.x); x < entry.x + entry.width; ++x) {
+      ASSERT_EQ(canvas.at(x, above).alpha, 0) << "ink above the row at " << x << ", " << above;
+    }
+  }
+}
+
+TEST(HorizontalLegend, CutsLongNamesAtTwentyEmsOrTheRowAndKeepsTheNextEntry) {
+  const std::string long_name(300, 'w');
+  const struct {
+    int width;
+    double limit;  // of the name, in pixels
+  } cases[] = {{800, 20 * 10}, {150, 150 - 40 - 18}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    Canvas canvas(c.width, 340);
+    auto config = layout();
+    config->set_width(c.width);  // drawing area from 20 to width - 20
+    auto legend = HorizontalLegend::create();
+    legend->add_legend(serie_named(long_name.c_str(), rgba(1, 0, 0, 1)));
+    legend->add_legend(serie_named("cpu", rgba(0, 0, 1, 1)));
+    legend->draw(canvas.ctx, config);
+    const BoundingBox name = legend->get_entry_boxes()[0];
+    EXPECT_LE(name.width - 18, c.limit);
+    EXPECT_GT(name.width - 18, c.limit - 20) << "the room is used";
+    EXPECT_LE(name.x + name.width, c.width - 20);
+    Ondrel::Testing::expect_entries_drawn_inside(canvas, *legend.operator->());
+  }
+}
+
+TEST(HorizontalLegend, LayoutStaysDefinedAtTheEndsOfTheIntRange) {
+  constexpr int kMin = std::numeric_limits<int32_t>::min();
+  constexpr int kMax = std::numeric_limits<int32_t>::max();
+  const struct {
+    int left, right, top, bottom, width, height;
+    double clock_height;
+  } cases[] = {
+      {kMax, 20, 20, 20, 400, 300, 12},  {kMin, 20, 20, 20, 400, 300, 12}, {20, kMax, 20, 20, 400, 300, 12},
+      {20, kMin, 20, 20, 400, 300, 12},  {20, 20, 20, kMin, 400, 300, 12}, {20, 20, 20, kMax, 400, 300, 12},
+      {20, 20, kMax, 20, kMax, kMax, 12}, {kMin, kMax, kMin, kMin, kMax, kMax, 1e300},
+      {kMax, kMin, kMax, kMax, kMin, kMin, -1e300}, {20, 20, 20, 20, kMin, kMax, NAN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << " " << c.right << " " << c.top << " " << c.bottom << " " << c.width
+                                    << " " << c.height << " " << c.clock_height);
+    auto config = Config::create();
+    config->set_width(c.width);
+    config->set_height(c.height);
+    config->padding = {AutoPadding::NONE, c.top, c.right, c.bottom, c.left};
+    Cairo::TextExtents clock{};
+    clock.height = c.clock_height;
+    config->x_axis->labels->set_extents(clock);
+    auto legend = HorizontalLegend::create();
+    for (const auto& serie : Ondrel::Testing::distinct_series(3)) legend->add_legend(serie);
+    Canvas canvas(60, 60);
+    legend->draw(canvas.ctx, config);
+    EXPECT_EQ(cairo_status(canvas.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+    const BoundingBox box = legend->get_bounding_box();
+    EXPECT_TRUE(std::isfinite(box.x) && std::isfinite(box.y) && std::isfinite(box.width) && std::isfinite(box.height));
+    ASSERT_EQ(legend->get_entry_boxes().size(), 3u);
+    for (const BoundingBox& entry : legend->get_entry_boxes()) EXPECT_TRUE(std::isfinite(entry.x) && std::isfinite(entry.y));
+  }
 }

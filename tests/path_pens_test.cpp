@@ -10,6 +10,7 @@
 
 #include "canvas.hpp"
 #include "path_dump.hpp"
+#include "pixel_difference.hpp"
 #include <ondrel/renderers/path_pens.hpp>
 
 using namespace Ondrel;
@@ -89,28 +90,6 @@ std::size_t draw(Canvas& canvas, const Style& style, const std::vector<Op>& ops)
     ctx->stroke();
   }
   return elements;
-}
-
-struct Difference {
-  int pixels = 0;   // pixels that differ at all
-  int largest = 0;  // largest difference of one premultiplied channel, 0..255
-};
-
-Difference difference(const Canvas& a, const Canvas& b) {
-  a.surface->flush();
-  b.surface->flush();
-  Difference d;
-  for (int y = 0; y < kHeight; ++y) {
-    const unsigned char* p = a.surface->get_data() + y * a.surface->get_stride();
-    const unsigned char* q = b.surface->get_data() + y * b.surface->get_stride();
-    for (int x = 0; x < kWidth; ++x) {
-      int largest = 0;
-      for (int c = 0; c < 4; ++c) largest = std::max(largest, std::abs(p[4 * x + c] - q[4 * x + c]));
-      d.pixels += largest > 0;
-      d.largest = std::max(d.largest, largest);
-    }
-  }
-  return d;
 }
 
 }  // namespace

@@ -3,18 +3,53 @@
 #include <glib.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <limits>
+#include <optional>
 
 #include "layouts.hpp"
 #include "log_capture.hpp"
+#include "placed_values.hpp"
 #include <ondrel/projection/points.hpp>
 
 using namespace Ondrel;
 using Ondrel::Testing::fixed_layout;
+using Ondrel::Testing::slow_layout;
 
 namespace {
 
 double now_ms() { return static_cast<double>(g_get_real_time() / 1000); }
+
+// Stamps that land one pixel apart under `slow_layout(380)`, the newest at x = 380 and the
+// oldest `count - 1` pixels left of it.
+Glib::RefPtr<Values> one_per_pixel(int count) {
+  auto values = Values::create(count);
+  const double now = now_ms();
+  for (int i = 0; i < count; ++i) values->add({now - (count - 1 - i) * 1024.0 * 1000, static_cast<double>(i % 50)});
+  return values;
+}
+
+// The same buffer with the value at `index` stamped `stamp`.
+void restamp(Values& values, std::size_t index, double stamp) {
+  std::vector<TimestampedValue> all(values.begin(), values.end());
+  all[index].timestamp = stamp;
+  values.clear();
+  for (const TimestampedValue& value : all) values.add(value);
+}
+
+// The points of `part` are the last ones of `whole`, at the same places.
+void expect_tail_of(const Points& whole, const Points& part) {
+  ASSERT_LE(part.size(), whole.size());
+  const std::size_t offset = whole.size() - part.size();
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    const Point& a = part.get(i);
+    const Point& b = whole.get(offset + i);
+    if (std::isnan(a.x) && std::isnan(b.x)) continue;
+    ASSERT_NEAR(a.x, b.x, 1e-3) << i;
+    ASSERT_EQ(a.y, b.y) << i;
+  }
+}
 
 }  // namespace
 
@@ -46,6 +81,31 @@ TEST(Points, NewestValueAnchorsTheScrollingTimeAxis) {
   EXPECT_DOUBLE_EQ(points->last().height, 100);
   EXPECT_EQ(points->last().data.value, 40);
   EXPECT_EQ(points->last().data.timestamp, before - 500);
+}
+
+TEST(Points, AViewPlacesEachValueByItsTimeBeforeTheViewsEnd) {
+  auto values = Values::create(10);
+  const double end = 1781870407900.0;
+  values->add({end - 20000, 10});
+  values->add({end - 5000, 40});
+  values->add({end + 1000, 20});
+  struct Case {
+    std::optional<double> span;
+    double pixels_per_second;
+  };
+  // 360 pixels wide: the time axis' own 6 pixels per second, or the view's span.
+  for (const Case c : {Case{std::nullopt, 6}, Case{36, 10}, Case{720, 0.5}}) {
+    auto config = fixed_layout();
+    config->view = {end, c.span};
+    auto points = Points::create(values, config);
+    ASSERT_EQ(points->get_size(), 3);
+    EXPECT_DOUBLE_EQ(points->get(0).x, 380 - 20 * c.pixels_per_second);
+    EXPECT_DOUBLE_EQ(points->get(1).x, 380 - 5 * c.pixels_per_second);
+    EXPECT_DOUBLE_EQ(points->get(2).x, 380 + c.pixels_per_second) << "after the end: right of the edge";
+    EXPECT_DOUBLE_EQ(points->get_realtime_delta(), -c.pixels_per_second);
+    const TimeWindow window = config->time_window();
+    for (const Point& point : *points.operator->()) EXPECT_NEAR(window.x_of(point.data.timestamp, 380), point.x, 1e-9);
+  }
 }
 
 TEST(Points, ValueStampedNowLandsOnTheRightEdge) {
@@ -109,4 +169,68 @@ TEST(Points, NullArgumentsAreRefused) {
   EXPECT_FALSE(Points::create({}, fixed_layout()));
   EXPECT_FALSE(Points::create(Values::create(1), {}));
   EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 2);
+}
+
+TEST(Points, InViewSkipsTheValuesScrolledOutOfSight) {
+  const auto config = slow_layout(380);
+  const auto values = one_per_pixel(20'000);
+  const auto whole = Points::create(values, config);
+  // The second point before the first at or right of the limit comes first.
+  const std::pair<double, double> cases[] = {{-198.5, -200}, {-6.5, -8}, {20.5, 19}, {379.5, 378}, {1e6, 379}};
+  for (const auto& [limit, expected_first] : cases) {
+    const auto part = Points::create_in_view(values, config, limit);
+    EXPECT_NEAR(part->first().x, expected_first, 1e-3) << limit;  // the clock moves them by ~1e-5
+    EXPECT_EQ(part->size(), static_cast<std::size_t>(380 - expected_first + 1)) << limit;
+    expect_tail_of(*whole.operator->(), *part.operator->());
+    EXPECT_EQ(part->get_bounds()->get_lower(), 280 - 2.5 * 49) << "bounds of the points kept";
+  }
+}
+
+TEST(Points, InViewProjectsEveryValueWhereSkippingCouldShow) {
+  struct Case {
+    const char* name;
+    std::function<void(Values&)> change;
+    double limit;
+    std::function<void(Config&)> axis;
+  };
+  const auto nothing = [](Config&) {};
+  const double now = now_ms();
+  const std::vector<Case> cases = {
+      // An old value stamped in the future: its segments cross the view.
+      {"a stamp back in time", [now](Values& v) { restamp(v, 100, now + 1024.0 * 1000 * 5000); }, 20, nothing},
+      {"a NaN stamp", [](Values& v) { restamp(v, 100, NAN); }, 20, nothing},
+      {"a limit left of the out-of-area limit", [](Values&) {}, -201, nothing},
+      {"no limit", [](Values&) {}, -HUGE_VAL, nothing},
+      {"a NaN limit", [](Values&) {}, NAN, nothing},
+      {"a time axis running right to left", [](Values&) {}, 20,
+       [](Config& c) { c.x_axis->set_tick_interval(-1024); }},
+      {"a time axis standing still", [](Values&) {}, 20, [](Config& c) { c.x_axis->set_tick_length(0); }},
+      // The newest value before the view lies beyond the out-of-area limit: the pen waits
+      // on the oldest value, where the first segment in the area starts.
+      {"a sparse serie", [now](Values& v) {
+         v.clear();
+         for (const double x : {-900.0, -600.0, -300.0, 200.0, 380.0}) v.add({now - (380 - x) * 1024 * 1000, 1});
+       }, 20, nothing},
+  };
+  for (const Case& c : cases) {
+    const auto config = slow_layout(380);
+    c.axis(*config);
+    const auto values = one_per_pixel(2'000);
+    c.change(*values.operator->());
+    const auto whole = Points::create(values, config);
+    const auto part = Points::create_in_view(values, config, c.limit);
+    EXPECT_EQ(part->size(), whole->size()) << c.name;
+    expect_tail_of(*whole.operator->(), *part.operator->());
+  }
+}
+
+TEST(Points, InViewSkipsAgainOnceTheValueBackInTimeHasLeftTheBuffer) {
+  const auto config = slow_layout(380);
+  const double now = now_ms();
+  auto values = Values::create(1'000);
+  values->add({now, 1});
+  for (int i = 999; i >= 1; --i) values->add({now - i * 1024.0 * 1000, 1});
+  EXPECT_EQ(Points::create_in_view(values, config, 20)->size(), 1'000u) << "the first step goes back";
+  values->add({now, 1});
+  EXPECT_EQ(Points::create_in_view(values, config, 20)->size(), 363u) << "x 18 .. 379 and the newest";
 }

@@ -270,14 +270,17 @@ TEST(Robustness, HugeValues) {
     EXPECT_EQ(huge > 0 ? axis.get_bounds()->get_upper() : axis.get_bounds()->get_lower(), huge);
     EXPECT_TRUE(std::isfinite(axis.get_ratio()) && axis.get_ratio() > 0);
     EXPECT_LE(axis.ticks.values.size(), YAxis::kMaxTicks);
-    // The axis scales to 1e308, which is drawn like any other value; -1e308 times the
-    // ratio of an axis up to 50 overflows, which makes it a gap.
+    // The axis reaches out to either value, which is drawn like any other: 1e308 near
+    // the top, -1e308 near the bottom edge, under the 50s.
     const Glib::RefPtr<Points> points = Points::create(scene.line->get_values(), scene.chart.config);
     const Point& point = points->get(1);
-    EXPECT_EQ(is_gap(point), huge < 0);
+    ASSERT_FALSE(is_gap(point));
     if (huge > 0) {
       EXPECT_GE(point.y, 20);
       EXPECT_LT(point.y, 140);
+    } else {
+      EXPECT_GT(point.y, points->get(0).y);
+      EXPECT_LE(point.y, scene.chart.config->boundaries().y.max);
     }
   }
 }
@@ -502,6 +505,77 @@ TEST(Robustness, ToPngToADirectory) {
   expect_stored(serie->get_values(), {50, 50});
 }
 
+TEST(Robustness, ExportToAnUnwritableFolder) {
+  TemporaryDirectory directory;
+  const std::string file = Ondrel::Testing::child_path(directory.path(), "file");
+  Glib::file_set_contents(file, "not a directory");
+  ShownChart shown;
+  auto serie = line_serie("kept");
+  shown.chart.add_serie(serie);
+  hold(serie, {50, 50});
+  const struct {
+    std::string path;
+    Glib::FileError::Code code;
+  } cases[] = {
+      {"/sys/ondrel-chart.png", Glib::FileError::ACCESS_DENIED},
+      {Ondrel::Testing::child_path(file, "chart.svg"), Glib::FileError::NOT_DIRECTORY},
+      {Ondrel::Testing::child_path(directory.path(), "missing/chart.pdf"), Glib::FileError::NO_SUCH_ENTITY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      shown.chart.export_to(c.path, 320, 240);
+      ADD_FAILURE() << "no error";
+    } catch (const Glib::FileError& error) {
+      EXPECT_EQ(error.code(), c.code);
+    }
+  }
+  EXPECT_EQ(Glib::file_get_contents(file), "not a directory");
+  EXPECT_EQ(std::distance(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()), 1);
+  EXPECT_TRUE(shown.draws_again());
+  expect_stored(serie->get_values(), {50, 50});
+}
+
+TEST(Robustness, ExportWithAnUnknownExtension) {
+  TemporaryDirectory directory;
+  ShownChart shown;
+  auto serie = line_serie("kept");
+  shown.chart.add_serie(serie);
+  hold(serie, {50, 50});
+  for (const char* name : {"chart.bmp", "chart", "chart.PNG.old"}) {
+    try {
+      shown.chart.export_to(Ondrel::Testing::child_path(directory.path(), name), 320, 240);
+      ADD_FAILURE() << name << ": no error";
+    } catch (const ChartError& error) {
+      EXPECT_EQ(error.code(), ChartError::EXPORT_ERROR) << name;
+    }
+  }
+  EXPECT_EQ(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()) << "nothing written";
+  EXPECT_TRUE(shown.draws_again());
+  expect_stored(serie->get_values(), {50, 50});
+}
+
+TEST(Robustness, ExportAtZeroOrNegativeSize) {
+  TemporaryDirectory directory;
+  ShownChart shown;
+  auto serie = line_serie("kept");
+  shown.chart.add_serie(serie);
+  hold(serie, {50, 50});
+  const int width = shown.chart.config->get_width();
+  for (const auto& size : {std::pair{0, 240}, std::pair{320, 0}, std::pair{-1, 240}, std::pair{320, INT32_MIN}}) {
+    try {
+      shown.chart.export_to(Ondrel::Testing::child_path(directory.path(), "chart.png"), size.first, size.second);
+      ADD_FAILURE() << size.first << " x " << size.second << ": no error";
+    } catch (const ChartError& error) {
+      EXPECT_EQ(error.code(), ChartError::EXPORT_ERROR);
+    }
+  }
+  EXPECT_EQ(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()) << "nothing written";
+  EXPECT_EQ(shown.chart.config->get_width(), width) << "the chart keeps its size";
+  EXPECT_TRUE(shown.draws_again());
+  expect_stored(serie->get_values(), {50, 50});
+}
+
 // --- the refresh timer and lifetimes ---------------------------------------------------
 
 TEST(Robustness, RefreshEveryZero) {
@@ -563,7 +637,7 @@ TEST(Robustness, LineWidthsOutsideTheLimits) {
   for (const double bad : bad_widths) {
     SCOPED_TRACE(bad);
     Scene scene;
-    scene.hold({50, 1e308, -1e308, 50, 50});
+    scene.hold({1e308, 1e300, 50, 50, 50});
     {
       LogCapture log;
       for (const Glib::RefPtr<Serie>& serie : scene.all()) serie->get_line()->set_width(bad);
@@ -574,7 +648,7 @@ TEST(Robustness, LineWidthsOutsideTheLimits) {
     EXPECT_EQ(scene.line->get_line()->get_width(), 4) << "the previous width stays";
     EXPECT_TRUE(is_red(canvas.at(350, 140)));
     EXPECT_TRUE(is_blue(canvas.at(350, 130))) << "drawn 4 pixels wide";
-    scene.expect_stored({50, 1e308, -1e308, 50, 50});
+    scene.expect_stored({1e308, 1e300, 50, 50, 50});
   }
 
   // The reported abort: an infinite width on a serie with extreme values, in a shown window.

@@ -9,6 +9,7 @@
 
 #include "chart_parts.hpp"
 #include "canvas.hpp"
+#include "legend_entries.hpp"
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
 #include "log_capture.hpp"
@@ -180,6 +181,16 @@ TEST_F(StaticChartTest, LegendRowStaysEmptyButKeepsItsRoom) {
   chart.set_legend({});
   frame(chart);
   EXPECT_EQ(config->padding.bottom, with_legend - 15);
+}
+
+TEST_F(StaticChartTest, ALegendOfManyEntriesWrapsInsideTheWidget) {
+  config->padding.smart = AutoPadding::TOP | AutoPadding::RIGHT | AutoPadding::BOTTOM | AutoPadding::LEFT;
+  StaticChart chart(config);
+  for (const auto& serie : Ondrel::Testing::distinct_series(20)) chart.get_legend()->add_legend(serie);
+  const Canvas canvas = frame(chart);
+  Ondrel::Testing::expect_entries_drawn_inside(canvas, *chart.get_legend().operator->());
+  EXPECT_GT(chart.get_legend()->get_bounding_box().height, 10);
+  EXPECT_LT(config->boundaries().y.max, chart.get_legend()->get_bounding_box().y);
 }
 
 TEST_F(StaticChartTest, FrameIsBackgroundGridLegendThenClippedSeries) {

@@ -7,6 +7,7 @@
 
 #include "canvas.hpp"
 #include "log_capture.hpp"
+#include <ondrel/style/ellipsized_text.hpp>
 #include <ondrel/style/font.hpp>
 #include <ondrel/style/labels.hpp>
 #include <ondrel/style/path.hpp>
@@ -248,4 +249,38 @@ TEST(Styles, NullArgumentsAreRefusedWithoutEffect) {
   Font::create()->configure({});
   Path::create(1, rgba(1, 1, 1, 1), true)->configure({});
   EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 3);
+}
+
+TEST(EllipsizedText, KeepsTheLongestWholeCharacterPrefixThatFitsWithTheEllipsis) {
+  Canvas canvas(4, 4);
+  Font::create()->configure(canvas.ctx);
+  const auto width_of = [&](const std::string& text) {
+    Cairo::TextExtents extents{};
+    canvas.ctx->get_text_extents(text, extents);
+    return extents.width;
+  };
+  const std::string ellipsis = "\u2026";
+  for (const std::string text : {"processor load", "\u00e9t\u00e9 \u00e0 l\u2019\u00e9cole", "\u65e5\u672c\u8a9e\u306e\u540d\u524d"}) {
+    SCOPED_TRACE(text);
+    Cairo::TextExtents extents{};
+    EXPECT_EQ(Ondrel::detail::ellipsized_text(canvas.ctx, text, width_of(text), extents), text) << "fits whole";
+    const glong characters = g_utf8_strlen(text.c_str(), -1);
+    for (const double limit : {width_of(text) - 0.5, width_of(text) / 2, 0.0}) {
+      const std::string cut = Ondrel::detail::ellipsized_text(canvas.ctx, text, limit, extents);
+      ASSERT_TRUE(g_utf8_validate(cut.c_str(), -1, nullptr)) << "cut between whole characters";
+      ASSERT_GE(cut.size(), ellipsis.size());
+      const std::string prefix = cut.substr(0, cut.size() - ellipsis.size());
+      EXPECT_EQ(cut.substr(prefix.size()), ellipsis);
+      EXPECT_EQ(text.compare(0, prefix.size(), prefix), 0) << cut;
+      EXPECT_EQ(extents.width, width_of(cut));
+      const glong kept = g_utf8_strlen(prefix.c_str(), -1);
+      if (kept > 0) {
+        EXPECT_LE(extents.width, limit);
+      }
+      if (kept + 1 < characters) {
+        const char* longer = g_utf8_offset_to_pointer(text.c_str(), kept + 1);
+        EXPECT_GT(width_of(text.substr(0, longer - text.c_str()) + ellipsis), limit) << "one more would not fit";
+      }
+    }
+  }
 }

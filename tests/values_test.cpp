@@ -104,3 +104,35 @@ TEST(Values, KeepsInsertionOrderWhateverTheTimestamps) {
 TEST(Values, BoundsPropertyNotifiesOnlyForAnotherObjectAndRefusesNull) {
   Ondrel::Testing::expect_bounds_property_rules(Values::create(10));
 }
+
+TEST(Values, TellsWhetherItsStampsAreInTimeOrder) {
+  struct Case {
+    const char* name;
+    int capacity;
+    std::vector<double> stamps;
+    bool in_order;
+  };
+  const std::vector<Case> cases = {
+      {"empty", 4, {}, true},
+      {"equal stamps", 4, {1, 1, 1}, true},
+      {"rising", 4, {1, 2, 3}, true},
+      {"one step back", 4, {1, 3, 2}, false},
+      {"the step back dropped", 3, {5, 1, 2, 3}, true},
+      {"the step back still stored", 3, {1, 5, 2, 3}, false},
+      {"a NaN stamp", 4, {1, NAN, 3}, false},
+      {"a NaN stamp dropped", 2, {NAN, 1, 2}, true},
+      {"a lone NaN stamp", 4, {NAN}, true},
+      {"many laps, in order", 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, true},
+      {"many laps, back at the end", 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}, false},
+  };
+  for (const Case& c : cases) {
+    auto values = Values::create(c.capacity);
+    for (const double stamp : c.stamps) values->add({stamp, 0});
+    EXPECT_EQ(values->is_in_time_order(), c.in_order) << c.name;
+  }
+  auto values = Values::create(4);
+  for (const double stamp : {3.0, 1.0}) values->add({stamp, 0});
+  values->clear();
+  values->add({0, 0});
+  EXPECT_TRUE(values->is_in_time_order()) << "cleared";
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "canvas.hpp"
@@ -27,6 +28,20 @@ inline std::vector<int> inked_rows(const Canvas& canvas, int column, int from, i
     if (inked(canvas, column, y)) rows.push_back(y);
   }
   return rows;
+}
+
+/// Runs [first, last] of ascending `positions`, split where one lies more than `gap`
+/// past the one before it.
+inline std::vector<std::pair<int, int>> runs_of(const std::vector<int>& positions, int gap = 1) {
+  std::vector<std::pair<int, int>> runs;
+  for (const int position : positions) {
+    if (!runs.empty() && position - runs.back().second <= gap) {
+      runs.back().second = position;
+    } else {
+      runs.push_back({position, position});
+    }
+  }
+  return runs;
 }
 
 /// Smallest rectangle holding every painted pixel of [x0, x1] x [y0, y1], if any.

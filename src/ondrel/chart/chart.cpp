@@ -1,20 +1,28 @@
 #include <ondrel/chart/chart.hpp>
 
-#include <gdkmm/pixbuf.h>
 #include <glibmm/main.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include <ondrel/chart/axis_view.hpp>
 #include <ondrel/chart/chart_error.hpp>
+#include <ondrel/chart/chart_export.hpp>
 #include <ondrel/chart/chart_frame.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
+#include <ondrel/chart/readout_box.hpp>
+#include <ondrel/chart/time_navigation.hpp>
+#include <ondrel/chart/time_readout.hpp>
+#include <ondrel/raster/exact_paths.hpp>
 
 namespace Ondrel {
 
 namespace {
 
 constexpr int kDefaultRefreshMs = 100;
+constexpr double kDragThreshold = 3;  // pixels
+constexpr double kZoomStep = 1.25;    // span factor per wheel notch
 
 std::shared_ptr<Config> required_config(const std::shared_ptr<Config>& config) {
   g_return_val_if_fail(config, Config::create());
@@ -39,6 +47,8 @@ int64_t saturating_mul(int64_t a, int64_t b) {
   return (a < 0) == (b < 0) ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
+double now_ms() { return static_cast<double>(g_get_real_time() / 1000); }
+
 int64_t count_of(std::size_t size) {
   return static_cast<int64_t>(std::min<std::size_t>(size, std::numeric_limits<int64_t>::max()));
 }
@@ -51,7 +61,14 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       series(Series::create(this)),
       grid_(*this, "grid", Grid::create()),
       background_(*this, "background", Background::create()),
-      legend_(*this, "legend", HorizontalLegend::create()) {
+      legend_(*this, "legend", HorizontalLegend::create()),
+      hover_readout_(*this, "hover-readout", true),
+      follows_live_(*this, "follows-live", true),
+      span_end_(*this, "span-end", 0.0),
+      span_length_(*this, "span-length", 0.0),
+      exact_paths_(*this, "exact-paths", false) {
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
+             Gdk::SMOOTH_SCROLL_MASK | Gdk::KEY_PRESS_MASK | Gdk::LEAVE_NOTIFY_MASK);
   refresh_every(kDefaultRefreshMs);
 }
 
@@ -95,9 +112,17 @@ void Chart::add_unaware_timestamp_collection_by_index(int serie_index, const std
 void Chart::to_png(const std::string& filename) {
   const Glib::RefPtr<Gdk::Window> window = get_window();
   if (!window) throw ChartError(ChartError::EXPORT_ERROR, "Chart is not realized yet");
-  if (!window->is_viewable()) return;
-  const Glib::RefPtr<Gdk::Pixbuf> pixbuf = Gdk::Pixbuf::create(window, 0, 0, window->get_width(), window->get_height());
-  if (pixbuf) pixbuf->save(filename, "png");
+  Cairo::FontOptions screen_text;
+  window->create_similar_surface(Cairo::CONTENT_COLOR_ALPHA, 1, 1)->get_font_options(screen_text);
+  detail::export_chart(*this, filename, detail::ExportFormat::PNG, get_allocated_width(), get_allocated_height(),
+                       get_scale_factor(), screen_text.cobj());
+  // The legend's entry boxes now hold the exported frame's layout: the next frame restores the widget's.
+  queue_draw();
+}
+
+void Chart::export_to(const std::string& filename, int width, int height, double device_scale) {
+  detail::export_chart(*this, filename, detail::export_format_of(filename), width, height, device_scale);
+  queue_draw();
 }
 
 void Chart::refresh_every(int ms) {
@@ -128,11 +153,95 @@ bool Chart::on_frame(const Glib::RefPtr<Gdk::FrameClock>&) { return on_refresh()
 bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   g_return_val_if_fail(ctx, false);
   g_return_val_if_fail(config, true);
+  // One reading of the clock for the whole frame: the grid and every serie agree on it.
+  show_view(now_ms());
+  detail::follow_values_in_view(*config, *series.operator->());
+  const detail::ExactPathsRequest paths(ctx->cobj(), get_exact_paths());
   detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->(), failures_);
   return true;
 }
 
-bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) { return render(ctx); }
+bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx, int width, int height) {
+  return detail::render_sized(*this, ctx, width, height);
+}
+
+bool Chart::render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx) { return detail::render_to_clip(*this, ctx); }
+
+bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
+  render(ctx);
+  if (get_follows_live() || !config) {
+    live_marker_.hide();
+  } else {
+    live_marker_.draw(ctx, config->boundaries(), *config->x_axis->labels->get_font());
+  }
+  if (const std::optional<Readout> readout = get_readout()) {
+    detail::draw_readout(ctx, *readout, config->boundaries(), get_allocated_width(), get_allocated_height(),
+                         *config->x_axis->labels->get_font());
+  }
+  return true;
+}
+
+bool Chart::on_button_press_event(GdkEventButton* event) {
+  if (event->button != GDK_BUTTON_PRIMARY) return false;
+  if (event->type == GDK_2BUTTON_PRESS) {
+    drag_.reset();
+    set_follows_live(true);
+    return true;
+  }
+  if (event->type != GDK_BUTTON_PRESS) return false;
+  if (live_marker_.contains(event->x, event->y)) {
+    set_follows_live(true);
+    return true;
+  }
+  const TimeWindow window = get_time_window();
+  drag_ = Drag{event->x, window.end, window.pixels_per_second, false};
+  return true;
+}
+
+bool Chart::on_button_release_event(GdkEventButton* event) {
+  if (event->button != GDK_BUTTON_PRIMARY || !drag_) return false;
+  drag_.reset();
+  return true;
+}
+
+bool Chart::on_motion_notify_event(GdkEventMotion* event) {
+  pointer_ = Pointer{event->x, event->y};
+  if (get_hover_readout()) queue_draw();
+  if (!drag_ || !(event->state & GDK_BUTTON1_MASK)) return false;
+  const double dragged = event->x - drag_->from_x;
+  // A press that barely moves stays a click.
+  if (!drag_->moved && std::fabs(dragged) < kDragThreshold) return true;
+  drag_->moved = true;
+  if (drag_->pixels_per_second > 0) scroll_view_to(drag_->from_end - dragged * 1000 / drag_->pixels_per_second);
+  return true;
+}
+
+bool Chart::on_key_press_event(GdkEventKey* event) {
+  switch (event->keyval) {
+    case GDK_KEY_End:
+    case GDK_KEY_KP_End:
+      set_follows_live(true);
+      return true;
+    default:
+      return Gtk::DrawingArea::on_key_press_event(event);
+  }
+}
+
+bool Chart::on_leave_notify_event(GdkEventCrossing*) {
+  pointer_.reset();
+  queue_draw();
+  return false;
+}
+
+bool Chart::on_scroll_event(GdkEventScroll* event) {
+  double steps = 0;
+  if (event->direction == GDK_SCROLL_UP) steps = -1;
+  if (event->direction == GDK_SCROLL_DOWN) steps = 1;
+  if (event->direction == GDK_SCROLL_SMOOTH) steps = event->delta_y;
+  if (steps == 0 || !std::isfinite(steps)) return false;
+  zoom_view(std::pow(kZoomStep, steps), event->x);
+  return true;
+}
 
 void Chart::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::DrawingArea::on_size_allocate(allocation);
@@ -147,8 +256,88 @@ void Chart::set_background(const Glib::RefPtr<Background>& background) {
   if (background != get_background()) background_.set_value(background);
 }
 
+void Chart::set_exact_paths(bool exact) {
+  if (exact != get_exact_paths()) exact_paths_.set_value(exact);
+}
+
 void Chart::set_legend(const Glib::RefPtr<Legend>& legend) {
   if (legend != get_legend()) legend_.set_value(legend);
+}
+
+void Chart::set_hover_readout(bool shown) {
+  if (shown == get_hover_readout()) return;
+  hover_readout_.set_value(shown);
+  queue_draw();
+}
+
+std::optional<Readout> Chart::get_readout() const {
+  if (!get_hover_readout() || !pointer_ || !config) return std::nullopt;
+  return detail::time_readout(*series.operator->(), *config, pointer_->x, pointer_->y);
+}
+
+void Chart::set_follows_live(bool follows) {
+  if (follows == get_follows_live()) return;
+  if (!follows) {
+    const double shown = config && config->view.end ? *config->view.end : now_ms();
+    if (shown != get_span_end()) span_end_.set_value(shown);
+  }
+  follows_live_.set_value(follows);
+  on_view_changed();
+}
+
+void Chart::set_span_end(double end) {
+  g_return_if_fail(std::isfinite(end));
+  if (end == get_span_end() && !get_follows_live()) return;
+  if (end != get_span_end()) span_end_.set_value(end);
+  if (get_follows_live()) follows_live_.set_value(false);
+  on_view_changed();
+}
+
+void Chart::set_span_length(double seconds) {
+  g_return_if_fail(std::isfinite(seconds) && seconds >= 0);
+  if (seconds == get_span_length()) return;
+  span_length_.set_value(seconds);
+  on_view_changed();
+}
+
+void Chart::show_view(double live_end) {
+  if (!config) return;
+  config->view.end = get_follows_live() ? live_end : get_span_end();
+  const double span = get_span_length();
+  config->view.span = span > 0 ? std::optional<double>(span) : std::nullopt;
+}
+
+void Chart::on_view_changed() {
+  show_view(now_ms());
+  queue_draw();
+}
+
+double Chart::shown_span() const {
+  const TimeWindow window = get_time_window();
+  return config ? config->boundaries().width / window.pixels_per_second : 0;
+}
+
+void Chart::scroll_view_to(double end) {
+  if (!config || !std::isfinite(end)) return;
+  set_span_end(detail::clamped_end(end, shown_span(), detail::history_of(*series.operator->()), now_ms()));
+}
+
+void Chart::zoom_view(double factor, double x) {
+  if (!config) return;
+  const TimeWindow window = get_time_window();
+  const Boundaries area = config->boundaries();
+  const double current = shown_span();
+  if (area.width <= 0 || !(current > 0) || !std::isfinite(current)) return;
+  double axis_span = area.width / config->x_axis->get_ratio();
+  if (!(axis_span > 0) || !std::isfinite(axis_span)) axis_span = current;
+  const detail::History history = detail::history_of(*series.operator->());
+  const double span = detail::zoomed_span(current, factor, history, axis_span);
+  set_span_length(span == axis_span ? 0 : span);
+  if (get_follows_live()) return;
+  // The moment under `x` stays under it at the new scale.
+  const double pinned = window.time_at(x, area.x.max);
+  const double end = pinned + (area.x.max - x) / area.width * span * 1000;
+  set_span_end(detail::clamped_end(end, span, history, now_ms()));
 }
 
 }  // namespace Ondrel

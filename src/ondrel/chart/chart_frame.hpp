@@ -77,7 +77,16 @@ uint64_t serie_input(const SerieType& serie, const Config& config) {
   return hash.add(renderer->get_line().get()).value();
 }
 
-/// One frame of either chart on `ctx`: lay out with `legend`'s last box, paint the
+/// Lays `legend` out for the drawing area that `configure` gave and, when its rows need
+/// another height than the room reserved for them, lays the frame out again around them.
+inline void fit_legend(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
+                       const Glib::RefPtr<Legend>& legend) {
+  const double reserved = legend->get_bounding_box().height;
+  legend->layout(ctx, config);
+  if (legend->get_bounding_box().height != reserved) config->configure(ctx, legend);
+}
+
+/// One frame of either chart on `ctx`: lay out around `legend`'s rows, paint the
 /// background, the grid and the legend (any of them may be null), then each serie of
 /// `series` clipped to the drawing area. The clip is undone before returning, also after a
 /// failure, and nothing is thrown. A part that fails (a Cairo error or an exception) is
@@ -91,6 +100,7 @@ void draw_chart_frame(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
   if (cairo_status(ctx->cobj()) != CAIRO_STATUS_SUCCESS) return;
   try {
     config->configure(ctx, legend);
+    if (legend) fit_legend(ctx, config, legend);
   } catch (const Glib::Exception& error) {
     g_warning("Chart frame not drawn: %s", error.what().c_str());
     return;

@@ -7,22 +7,25 @@
 namespace Ondrel {
 
 /// The frame of the real-time chart: axis lines, value lines with labels, and vertical
-/// lines that stand still while the data scrolls, labelled with the local clock time.
+/// lines on round times, labelled with the local clock time, that scroll with the data.
 ///
-/// The rightmost vertical line sits on the right edge and carries the current second;
-/// every `x_axis.tick_length` pixels further left the label is `x_axis.tick_interval`
-/// seconds (truncated to whole seconds) earlier. Guards against absurd time axes:
-/// - a `tick_length` below 1 pixel, or NaN, draws no vertical lines or clock labels, since
-///   the lines would smear together and could never reach the left edge;
-/// - a `tick_interval` is truncated with saturation (NaN gives 0, magnitudes of 2^31
-///   seconds and more give about 68 years);
-/// - a line whose time lies outside the calendar that GDateTime can show keeps its line
-///   but gets no label.
+/// The lines sit on the multiples (since the epoch) of `x_axis.tick_interval` seconds,
+/// placed by the config's time window (its right-edge time and pixels per second), so a
+/// paused or zoomed view moves them with the data. They are `x_axis.tick_length` pixels
+/// apart at the time axis' own scale; when that leaves less than
+/// `TimeTicks::kMinLineSpacing` pixels, or a view with its own span zooms, the step grows
+/// or shrinks to 1, 2 or 5 times a power of ten of the interval (`TimeTicks`). Labels go
+/// on every line, or on every 2nd, 5th, 10th, ... line when they would collide: never
+/// moved off their lines, and never two within a clock label's width (plus a quarter).
+/// Per frame the grid strokes the lines in one path and draws only the lines and labels
+/// that fall inside the drawing area and the clip. Labels show the second a line's time
+/// falls in; a time outside the calendar GDateTime can show keeps its line but gets no
+/// label. A window whose scale, or an interval, is not positive and finite gets no lines.
 class Grid : public detail::GridBase {
 public:
   static Glib::RefPtr<Grid> create() { return Glib::RefPtr<Grid>(new Grid()); }
 
-  /// Vertical lines from the right edge leftwards with their clock labels; the clock is read once.
+  /// The vertical lines and their clock labels for the config's time window, read once.
   void render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) const override;
 
 protected:

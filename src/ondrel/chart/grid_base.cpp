@@ -98,7 +98,7 @@ void GridBase::render_hgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
   for (const float value : y_axis.ticks.values) {
     const double y = baseline - value * ratio;
     if (b.y.min > y) break;
-    if (!std::isfinite(y)) continue;
+    if (!std::isfinite(y) || y > b.y.max + 0.5) continue;
     if (lines) {
       const double row = saturating_int(y) + 0.5;
       y_axis.lines->configure(ctx);

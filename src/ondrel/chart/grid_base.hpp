@@ -42,7 +42,8 @@ public:
   void render_ordinate(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) const;
   /// `render_hgrid`, then `render_vgrid`.
   void render_grid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) const;
-  /// A line and a label per tick, bottom up, up to the first tick above the top edge.
+  /// A line and a label per tick, bottom up, from the value 0 (`Config::baseline_y`), leaving
+  /// out ticks below the bottom edge and stopping at the first one above the top edge.
   void render_hgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) const;
   /// What the grid draws along the horizontal axis.
   virtual void render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx,

@@ -1,11 +1,27 @@
 #include <ondrel/chart/horizontal_legend.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 #include <ondrel/core/debug.hpp>
 #include <ondrel/core/saturating.hpp>
 #include <ondrel/layout/config.hpp>
 #include <ondrel/style/displayable_text.hpp>
+#include <ondrel/style/ellipsized_text.hpp>
 
 namespace Ondrel {
+
+namespace {
+
+// Positions are summed in 64 bits from 32-bit paddings, sizes and truncated widths, so
+// no layout overflows, and handed to Cairo as doubles.
+int64_t row_top(const Config& config, const Boundaries& boundaries) {
+  const int64_t vertical_offset =
+      int64_t{HorizontalLegend::kVerticalGap} + detail::saturating_int(config.x_axis->labels->get_extents().height);
+  return int64_t{boundaries.y.max} + vertical_offset;
+}
+
+}  // namespace
 
 Glib::RefPtr<HorizontalLegend> HorizontalLegend::create() {
   return Glib::RefPtr<HorizontalLegend>(new HorizontalLegend());
@@ -17,33 +33,73 @@ void HorizontalLegend::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
   g_return_if_fail(ctx);
   g_return_if_fail(config);
   if (!get_visible()) return;
-  using detail::saturating_int;
-  const int vertical_offset = saturating_int(kVerticalGap + config->x_axis->labels->get_extents().height);
+  layout(ctx, config);
+  paint(ctx);
+  debug(ctx);
+}
+
+void HorizontalLegend::layout(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
+  g_return_if_fail(ctx);
+  g_return_if_fail(config);
+  if (!get_visible()) return;
   const Boundaries boundaries = config->boundaries();
-  const int top = boundaries.y.max + vertical_offset;
+  const int64_t left = boundaries.x.min;
+  const int64_t top = row_top(*config, boundaries);
+  const int64_t row_width = std::max<int64_t>(int64_t{boundaries.x.max} - left, 0);
   const Font& font = *labels->get_font();
-  int running_width = 0;
+  font.configure(ctx);
+  const double name_limit =
+      std::max(0.0, std::min(double{kMaxNameEms} * font.get_size(), static_cast<double>(row_width - kTextOffset)));
+
+  // First pass: texts, their widths and rows, in offsets from the row's start.
+  placed_.resize(series.size());
+  entry_boxes_.resize(series.size());
+  row_height_ = kSquareHeight;
+  int64_t x = 0, widest = 0, row = 0;
   std::string repaired;
-  for (const Glib::RefPtr<Serie>& serie : series) {
-    const Gdk::RGBA color = serie->get_main_color();
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const Glib::ustring name = series[i]->get_name();
+    Cairo::TextExtents extents{};
+    placed_[i].text = detail::ellipsized_text(ctx, detail::displayable_text(name, repaired), name_limit, extents);
+    placed_[i].text_height = extents.height;
+    const int64_t text_width = detail::saturating_int(extents.width);
+    if (x > 0 && x + kTextOffset + text_width > row_width) {
+      ++row;
+      x = 0;
+    }
+    placed_[i].row = row;
+    entry_boxes_[i] = {static_cast<double>(left + x), 0, static_cast<double>(kTextOffset + text_width), 0};
+    x += text_width + kEntryGap;
+    widest = std::max(widest, x);
+    if (std::isfinite(extents.height)) row_height_ = std::max(row_height_, std::ceil(extents.height));
+  }
+
+  // Second pass: the rows' tops, now that their height is known.
+  const double pitch = row_height_ + kRowGap;
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    entry_boxes_[i].y = static_cast<double>(top) + static_cast<double>(placed_[i].row) * pitch;
+    entry_boxes_[i].height = row_height_;
+  }
+  const double row_count = static_cast<double>(row + 1);
+  bounding_box = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(widest),
+                  row_count * row_height_ + (row_count - 1) * kRowGap};
+}
+
+void HorizontalLegend::paint(const Cairo::RefPtr<Cairo::Context>& ctx) {
+  const Font& font = *labels->get_font();
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const BoundingBox& entry = entry_boxes_[i];
+    const Gdk::RGBA color = series[i]->get_main_color();
     ctx->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), 1.0);
-    ctx->rectangle(boundaries.x.min + running_width, top, kSquareWidth, kSquareHeight);
+    ctx->rectangle(entry.x, entry.y + (row_height_ - kSquareHeight) / 2, kSquareWidth, kSquareHeight);
     ctx->fill();
 
     font.configure(ctx);
-    const Glib::ustring name = serie->get_name();
-    const std::string& text = detail::displayable_text(name, repaired);
-    Cairo::TextExtents extents{};
-    ctx->get_text_extents(text, extents);
-    const double h = extents.height;
-    ctx->move_to(boundaries.x.min + running_width + kTextOffset, top + h + (kSquareHeight - h) / 2);
-    ctx->show_text(text);
-    running_width += saturating_int(extents.width) + kEntryGap;
+    const double h = placed_[i].text_height;
+    ctx->move_to(entry.x + kTextOffset, entry.y + h + (row_height_ - h) / 2);
+    ctx->show_text(placed_[i].text);
   }
   ctx->stroke();
-  bounding_box = {static_cast<double>(boundaries.x.min), static_cast<double>(top), static_cast<double>(running_width),
-                  static_cast<double>(kSquareHeight)};
-  debug(ctx);
 }
 
 void HorizontalLegend::debug(const Cairo::RefPtr<Cairo::Context>& ctx) const {

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <ondrel/chart/legend.hpp>
 
 namespace Ondrel {
 
-/// One row below the clock labels: per serie a 15 x 10 square in its colour (always
-/// opaque) and its name, hidden series included. The box is the row, 10 pixels high.
-/// A name that is not valid UTF-8 is drawn with U+FFFD for each invalid sequence.
+/// Rows below the clock labels: per serie a 15 x 10 square in its colour (always opaque)
+/// and its name, hidden series included. Entries follow each other from the left edge of
+/// the drawing area and wrap onto a new row where the next would pass its right edge, so
+/// no entry is ever lost. A name wider than 20 times the font size (or than a row) is
+/// cut to fit and ends in "…". A name that is not valid UTF-8 is drawn with U+FFFD for
+/// each invalid sequence. Rows are as tall as the tallest name, at least 10 pixels, 5
+/// apart; one row keeps the single row's box, 10 pixels high.
 class HorizontalLegend : public Legend {
 public:
   static constexpr int kSquareWidth = 15;
@@ -14,15 +22,32 @@ public:
   static constexpr int kTextOffset = 18;
   static constexpr int kEntryGap = 35;
   static constexpr int kVerticalGap = 10;
+  static constexpr int kRowGap = 5;
+  static constexpr int kMaxNameEms = 20;
 
   static Glib::RefPtr<HorizontalLegend> create();
 
+  /// Lays out (see `layout`) and paints; nothing when invisible, and the box stays.
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
+  /// Wraps the entries into rows; leaves the label font on `ctx`. Nothing when invisible.
+  void layout(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
   /// Strokes `bounding_box` in the context's current style when "ONDREL_DEBUG" is set.
   void debug(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
 protected:
   HorizontalLegend();
+
+private:
+  struct Placed {
+    std::string text;
+    double text_height;
+    int64_t row;
+  };
+
+  void paint(const Cairo::RefPtr<Cairo::Context>& ctx);
+
+  std::vector<Placed> placed_;
+  double row_height_ = kSquareHeight;
 };
 
 }  // namespace Ondrel

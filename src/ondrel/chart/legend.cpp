@@ -11,6 +11,8 @@ void Legend::add_legend(const Glib::RefPtr<Serie>& serie) {
   series.push_back(serie);
 }
 
+void Legend::layout(const Cairo::RefPtr<Cairo::Context>&, const std::shared_ptr<Config>&) {}
+
 void Legend::set_visible(bool visible) {
   if (visible != get_visible()) visible_.set_value(visible);
 }

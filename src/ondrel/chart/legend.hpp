@@ -14,7 +14,8 @@
 namespace Ondrel {
 
 /// Base of the legends: the series to list, in the order they were added, and the text
-/// style of their names. The layout reserves room for the box of the previous draw.
+/// style of their names. The chart lays the legend out before each frame and reserves
+/// room below the drawing area for the box it reports.
 ///
 /// `main_color` (white by default) is stored and reported but drawn by nobody.
 class Legend : public Glib::Object, public Drawable {
@@ -23,6 +24,12 @@ public:
   void add_legend(const Glib::RefPtr<Serie>& serie);
 
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override = 0;
+  /// Places the entries for `config`'s drawing area and updates `bounding_box` and the
+  /// entry boxes without painting; a legend that places nothing keeps this default.
+  virtual void layout(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config);
+  /// Per entry of `series`, in the same order, the rectangle of its square and name in
+  /// widget pixels, from the last layout; empty before it and for a legend that places nothing.
+  const std::vector<BoundingBox>& get_entry_boxes() const { return entry_boxes_; }
   BoundingBox get_bounding_box() const override { return bounding_box; }
   bool get_visible() const override { return visible_.get_value(); }
   void set_visible(bool visible) override;
@@ -40,6 +47,8 @@ public:
 
 protected:
   Legend();
+
+  std::vector<BoundingBox> entry_boxes_;
 
 private:
   Glib::Property<bool> visible_;

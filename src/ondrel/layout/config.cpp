@@ -1,5 +1,7 @@
 #include <ondrel/layout/config.hpp>
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -71,6 +73,17 @@ Boundaries Config::boundaries() const {
   return b;
 }
 
-double Config::baseline_y() const { return boundaries().y.max; }
+TimeWindow Config::time_window() const {
+  TimeWindow window;
+  window.end = view.end ? *view.end : static_cast<double>(g_get_real_time() / 1000);
+  const int width = boundaries().width;
+  const bool spanned = view.span && *view.span > 0 && width > 0;
+  window.pixels_per_second = spanned ? width / *view.span : x_axis->get_ratio();
+  return window;
+}
+
+double Config::baseline_y() const {
+  return static_cast<double>(boundaries().y.max) + y_axis->get_bottom_value() * y_axis->get_ratio();
+}
 
 }  // namespace Ondrel

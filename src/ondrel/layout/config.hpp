@@ -9,6 +9,7 @@
 
 #include <ondrel/core/drawable.hpp>
 #include <ondrel/layout/padding.hpp>
+#include <ondrel/layout/time_view.hpp>
 #include <ondrel/layout/x_axis.hpp>
 #include <ondrel/layout/y_axis.hpp>
 
@@ -40,9 +41,16 @@ public:
   /// fills, reference lines) and projects values against it.
   double baseline_y() const;
 
+  /// The time the drawing area shows: `view.end`, or the present millisecond read from
+  /// the clock now; at the drawing area's width over `view.span`, or at the time axis'
+  /// ratio while no span is set (or the drawing area has no width).
+  TimeWindow time_window() const;
+
   Padding padding;
   std::shared_ptr<YAxis> y_axis = YAxis::create("");
   std::shared_ptr<XAxis> x_axis = XAxis::create();
+  /// What the time axis shows; a chart sets it at the start of each frame.
+  TimeView view;
   /// Names of the categories, shared with the category chart that set them; null until then.
   std::shared_ptr<std::vector<Glib::ustring>> categories;
 

@@ -4,7 +4,7 @@
 
 namespace Ondrel {
 
-/// Tick values of the value axis, ascending from 0.
+/// Tick values of the value axis, ascending; 0 is one of them once a value has arrived.
 struct Ticks {
   std::vector<float> values;
 };

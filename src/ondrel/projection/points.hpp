@@ -22,17 +22,29 @@ class Config;
 class Points : public PointList {
 public:
   static constexpr double kMaxCoordinate = 4194304;  // 2^22
+  /// The renderers join no point left of this x (widget pixels) to the next one.
+  static constexpr double kOutOfAreaLimit = -200;
 
   /// An empty list with unset bounds.
   static Glib::RefPtr<Points> create();
   /// Projects every value of `values` with the axes and boundaries of `config`.
   static Glib::RefPtr<Points> create(const Glib::RefPtr<Values>& values, const std::shared_ptr<Config>& config);
+  /// Projects the values that can be seen right of `left_limit` (widget pixels): from the
+  /// second value before the first one whose x reaches the limit, found by bisection, so
+  /// that every segment or curve that reaches the limit is built as through the whole
+  /// buffer; older values cost nothing. Projects every value, as `create` does, where the
+  /// skipped ones could still change what is seen: stamps out of time order, a time axis
+  /// that does not run left to right, a limit left of `kOutOfAreaLimit` (or NaN), or a
+  /// kept value left of `kOutOfAreaLimit` just before the first one in view (a serie so
+  /// sparse that its first segment in the area starts at its oldest value).
+  static Glib::RefPtr<Points> create_in_view(const Glib::RefPtr<Values>& values, const std::shared_ptr<Config>& config,
+                                             double left_limit);
 
 protected:
   Points();
 
 private:
-  void project(const Values& values, const Config& config);
+  void project(const Values& values, const Config& config, double left_limit);
 };
 
 }  // namespace Ondrel

@@ -17,7 +17,7 @@ void Bar::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<C
   g_return_if_fail(ctx);
   g_return_if_fail(config);
   if (!get_visible()) return;
-  const Glib::RefPtr<Points> points = Points::create(values_, config);
+  const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
   const double baseline = config->baseline_y();
   configure_line(ctx);

@@ -20,7 +20,7 @@ void LineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_
   g_return_if_fail(ctx);
   g_return_if_fail(config);
   if (!get_visible()) return;
-  const Glib::RefPtr<Points> points = Points::create(values_, config);
+  const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
   draw_visible_line(*points.operator->(), ctx);
   ctx->stroke_preserve();

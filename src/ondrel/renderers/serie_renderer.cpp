@@ -1,6 +1,7 @@
 #include <ondrel/renderers/serie_renderer.hpp>
 
 #include <ondrel/renderers/debug_outline.hpp>
+#include <ondrel/renderers/path_pens.hpp>
 #include <ondrel/style/rgba.hpp>
 
 namespace Ondrel {
@@ -43,6 +44,16 @@ void SerieRenderer::set_main_color(const Gdk::RGBA& color) {
 
 void SerieRenderer::configure_line(const Cairo::RefPtr<Cairo::Context>& ctx) const {
   if (const Glib::RefPtr<Path> line = get_line()) line->configure(ctx);
+}
+
+Glib::RefPtr<Points> SerieRenderer::project_in_view(const Cairo::RefPtr<Cairo::Context>& ctx,
+                                                    const std::shared_ptr<Config>& config) const {
+  // How far a stroke reaches depends on the style the line is drawn with.
+  ctx->save();
+  configure_line(ctx);
+  const double left_limit = detail::hidden_left_of(ctx->cobj());
+  ctx->restore();
+  return Points::create_in_view(values_, config, left_limit);
 }
 
 }  // namespace Ondrel

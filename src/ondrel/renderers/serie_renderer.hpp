@@ -8,7 +8,7 @@
 #include <memory>
 
 #include <ondrel/core/drawable.hpp>
-#include <ondrel/projection/point.hpp>
+#include <ondrel/projection/points.hpp>
 #include <ondrel/style/path.hpp>
 #include <ondrel/values/values.hpp>
 
@@ -25,7 +25,7 @@ class Config;
 class SerieRenderer : public Glib::Object, public Drawable {
 public:
   /// Points further left than this many pixels are not joined to the next one.
-  static constexpr double kOutOfAreaLimit = -200;
+  static constexpr double kOutOfAreaLimit = Points::kOutOfAreaLimit;
 
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override = 0;
   BoundingBox get_bounding_box() const override { return bounding_box; }
@@ -57,6 +57,11 @@ protected:
 
   /// Applies the line style when there is one.
   void configure_line(const Cairo::RefPtr<Cairo::Context>& ctx) const;
+  /// The buffer projected for this frame, without the values that the line style, the
+  /// clip and the transformation of `ctx` leave out of sight (`Points::create_in_view`).
+  /// Leaves the context's state as it was.
+  Glib::RefPtr<Points> project_in_view(const Cairo::RefPtr<Cairo::Context>& ctx,
+                                       const std::shared_ptr<Config>& config) const;
 
   /// Fixed for the renderer's life, so that a serie can write into it without a reference per value.
   const Glib::RefPtr<Values> values_;

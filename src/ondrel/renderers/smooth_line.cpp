@@ -75,7 +75,7 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
   g_return_if_fail(ctx);
   g_return_if_fail(config);
   if (!get_visible()) return;
-  const Glib::RefPtr<Points> points = Points::create(values_, config);
+  const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
   const bool recolour = static_cast<bool>(get_region());
   if (recolour) ctx->push_group();

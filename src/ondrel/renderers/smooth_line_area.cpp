@@ -22,7 +22,7 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
   g_return_if_fail(ctx);
   g_return_if_fail(config);
   if (!get_visible()) return;
-  const Glib::RefPtr<Points> points = Points::create(values_, config);
+  const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
 
   ctx->push_group();

@@ -1,5 +1,6 @@
 #include <ondrel/static/static_chart.hpp>
 
+#include <ondrel/chart/chart_export.hpp>
 #include <ondrel/chart/chart_frame.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
 
@@ -40,6 +41,18 @@ bool StaticChart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   g_return_val_if_fail(config, true);
   detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->(), failures_);
   return true;
+}
+
+bool StaticChart::render(const Cairo::RefPtr<Cairo::Context>& ctx, int width, int height) {
+  return detail::render_sized(*this, ctx, width, height);
+}
+
+bool StaticChart::render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx) {
+  return detail::render_to_clip(*this, ctx);
+}
+
+void StaticChart::export_to(const std::string& filename, int width, int height, double device_scale) {
+  detail::export_chart(*this, filename, detail::export_format_of(filename), width, height, device_scale);
 }
 
 bool StaticChart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) { return render(ctx); }

@@ -6,6 +6,7 @@
 #include <gtkmm/drawingarea.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <ondrel/chart/background.hpp>
@@ -44,6 +45,15 @@ public:
   /// a failure is logged as a warning. The clip it sets for the series is undone before
   /// it returns.
   bool render(const Cairo::RefPtr<Cairo::Context>& ctx);
+  /// As `render`, drawn as if the widget were `width` x `height` logical pixels, whatever
+  /// its own size (which the config has again afterwards). A negative size is refused.
+  bool render(const Cairo::RefPtr<Cairo::Context>& ctx, int width, int height);
+  /// As `render`, filling the extents of `ctx`'s clip: the whole target unless the caller
+  /// clipped it. A target without bounds (an unbounded recording surface) is refused with a critical.
+  bool render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx);
+  /// Writes the chart drawn at `width` x `height` logical pixels to `filename` as PNG, SVG
+  /// or PDF by its extension, with the rules and errors of `Chart::export_to`.
+  void export_to(const std::string& filename, int width, int height, double device_scale = 1.0);
 
   Glib::RefPtr<StaticGrid> get_grid() const { return grid_.get_value(); }
   /// Null allowed: no grid is drawn. Notifies "grid" only for another object.

@@ -20,6 +20,12 @@ inline bool same_color(const Gdk::RGBA& a, const Gdk::RGBA& b) {
          a.get_alpha() == b.get_alpha();
 }
 
+/// `color` moved `amount` (0..1) of the way to the grey `level` (0 black, 1 white); alpha kept.
+inline Gdk::RGBA shaded(const Gdk::RGBA& color, double level, double amount) {
+  return rgba(color.get_red() + (level - color.get_red()) * amount, color.get_green() + (level - color.get_green()) * amount,
+              color.get_blue() + (level - color.get_blue()) * amount, color.get_alpha());
+}
+
 /// Sets `color` as the source; a colour with a NaN component is transparent, since Cairo
 /// clamps infinities into 0..1 but has no meaning for NaN.
 inline void set_source(const Cairo::RefPtr<Cairo::Context>& ctx, const Gdk::RGBA& color) {

@@ -26,14 +26,20 @@ Values::Values(int buffer_size)
 
 void Values::add(const TimestampedValue& value) {
   if (count_ == static_cast<std::size_t>(capacity_)) {
-    head_ = slot(1);
-    --count_;
+    drop_oldest();
   } else if (count_ == allocated_) {
     grow();
   }
   bounds_used_->update(value.value);
+  if (count_ > 0 && descends(last(), value)) ++descents_;
   storage_[slot(count_)] = value;
   ++count_;
+}
+
+void Values::drop_oldest() {
+  if (count_ > 1 && descends(get(0), get(1))) --descents_;
+  head_ = slot(1);
+  --count_;
 }
 
 void Values::grow() {
@@ -48,6 +54,7 @@ void Values::grow() {
 void Values::clear() {
   head_ = 0;
   count_ = 0;
+  descents_ = 0;
 }
 
 void Values::set_bounds(const Glib::RefPtr<Bounds>& bounds) {

@@ -17,7 +17,9 @@ namespace Ondrel {
 ///
 /// When full, each `add` drops the oldest value. `bounds` covers every value ever added,
 /// dropped and cleared ones included. A ring buffer: `add` is constant time, and a stored
-/// value costs its 16-byte record; storage grows by doubling up to the capacity.
+/// value costs its 16-byte record; storage grows by doubling up to the capacity. The
+/// buffer also counts the stored values stamped before the one ahead of them, so that a
+/// reader can tell in constant time whether a search by time is sound.
 ///
 /// A capacity below 1 is raised to 1 (with a warning): the buffer then keeps the newest value.
 class Values : public Glib::Object {
@@ -46,6 +48,9 @@ public:
   const TimestampedValue& first() const { return get(0); }
   const TimestampedValue& last() const { return get(count_ - 1); }
   int get_buffer_size() const { return capacity_; }
+  /// True when every stored value is stamped no earlier than the one before it; a NaN stamp
+  /// counts as out of order.
+  bool is_in_time_order() const { return descents_ == 0; }
 
   const_iterator begin() const;
   const_iterator end() const;
@@ -64,12 +69,17 @@ private:
     return at < allocated_ ? at : at - allocated_;
   }
   void grow();
+  void drop_oldest();
+  static bool descends(const TimestampedValue& earlier, const TimestampedValue& later) {
+    return !(later.timestamp >= earlier.timestamp);
+  }
 
   int capacity_;
   std::unique_ptr<TimestampedValue[]> storage_;
   std::size_t allocated_ = 0;
   std::size_t head_ = 0;
   std::size_t count_ = 0;
+  std::size_t descents_ = 0;  // stored neighbours whose stamps go back in time
   Glib::Property<Glib::RefPtr<Bounds>> bounds_;
   Bounds* bounds_used_;  // the object bounds_ holds, without a reference count per add
 };

@@ -1,0 +1,44 @@
+#include <ondrel/style/ellipsized_text.hpp>
+
+#include <glib.h>
+
+#include <cstddef>
+
+namespace Ondrel::detail {
+
+namespace {
+
+constexpr const char* kEllipsis = "\u2026";
+
+// The first `characters` characters of `text` and an ellipsis.
+std::string shortened(const std::string& text, std::size_t characters) {
+  const char* end = g_utf8_offset_to_pointer(text.c_str(), static_cast<glong>(characters));
+  return text.substr(0, static_cast<std::size_t>(end - text.c_str())) + kEllipsis;
+}
+
+}  // namespace
+
+std::string ellipsized_text(const Cairo::RefPtr<Cairo::Context>& ctx, const std::string& text, double limit,
+                            Cairo::TextExtents& extents) {
+  ctx->get_text_extents(text, extents);
+  if (extents.width <= limit) return text;
+  // Binary search for the longest prefix that fits: a handful of measurements, and only
+  // for names too long to show whole.
+  std::size_t fits = 0;
+  std::size_t too_long = static_cast<std::size_t>(g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size())));
+  while (too_long - fits > 1) {
+    const std::size_t middle = fits + (too_long - fits) / 2;
+    Cairo::TextExtents measured{};
+    ctx->get_text_extents(shortened(text, middle), measured);
+    if (measured.width <= limit) {
+      fits = middle;
+    } else {
+      too_long = middle;
+    }
+  }
+  const std::string result = shortened(text, fits);
+  ctx->get_text_extents(result, extents);
+  return result;
+}
+
+}  // namespace Ondrel::detail
