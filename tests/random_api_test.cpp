@@ -645,23 +645,12 @@ private:
         *random_.pick(sides) = random_.any_int();
         break;
       }
-      default: {
-        // Until the time grid skips ticks it cannot show, a drawing area wider than a few
-        // thousand pixels is drawn without its vertical lines and labels.
-        const int32_t size = random_.any_int();
-        const bool width = random_.chance(50);
-        if (width && size > 4000) {
-          config.x_axis->lines->set_visible(false);
-          config.x_axis->labels->set_visible(false);
-        }
-        if (width && (config.x_axis->lines->get_visible() || config.x_axis->labels->get_visible())) {
-          config.set_width(std::min(size, 4000));
-        } else if (width) {
-          config.set_width(size);
+      default:
+        if (random_.chance(50)) {
+          config.set_width(random_.any_int());
         } else {
-          config.set_height(size);
+          config.set_height(random_.any_int());
         }
-      }
     }
   }
 
@@ -670,12 +659,7 @@ private:
     static constexpr float floats[] = {NAN, INFINITY, -INFINITY, -1, 0, 1e-30f, 0.5f, 1, 2.5f, 10, 60, 1e9f, FLT_MAX};
     switch (random_.below(9)) {
       case 0: config.x_axis->set_tick_interval(random_.chance(50) ? random_.pick(floats) : 10.0f); break;
-      case 1: {
-        // A tick length below 10 pixels on a wide area draws a line per few pixels (see set_layout).
-        const float length = random_.pick(floats);
-        config.x_axis->set_tick_length(length >= 10 || !(length >= 1) ? length : 10);
-        break;
-      }
+      case 1: config.x_axis->set_tick_length(random_.pick(floats)); break;
       case 2: config.y_axis->set_tick_interval(random_.pick(floats)); break;
       case 3: config.y_axis->set_ratio_threshold(random_.pick(floats)); break;
       case 4:

@@ -730,10 +730,6 @@ TEST(Robustness, PaddingsAndSizesAtTheEndsOfInt32) {
       if (round % 2 == 1) config->padding.smart = AutoPadding::TOP | AutoPadding::RIGHT | AutoPadding::BOTTOM | AutoPadding::LEFT;
       if (round % 3 != 0) config->set_height(any_end());
       if (round % 5 == 0) config->set_width(any_end());
-      // The time grid draws a line and a label per tick length (60 pixels) across the
-      // whole drawing area, visible or not: here that is up to 2^32 pixels wide.
-      config->x_axis->lines->set_visible(false);
-      config->x_axis->labels->set_visible(false);
     }
     // The legend's own layout is left to its tests.
     for (Chart* chart : {&scene.chart, &scene.others}) chart->set_legend({});
