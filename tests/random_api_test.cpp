@@ -29,8 +29,9 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
 #include <sanitizer/common_interface_defs.h>
+// From the sanitizer runtime's allocator interface, which GCC ships no header for.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "canvas.hpp"
