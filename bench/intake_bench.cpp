@@ -1,6 +1,6 @@
 // Values taken in per second: Chart::add_value into registered series (stamp, buffer and
 // its bounds, "value-added", the value axis), against a bare push into a ring buffer of
-// the same capacity.
+// the same capacity; and the wall clock alone, which every value reads for its stamp.
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -71,5 +71,12 @@ void Intake_Baseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(Intake_Baseline)->Arg(1)->Arg(10);
+
+// The stamp's share of Chart::add_value: one reading of the clock the chart stamps with.
+void Intake_Clock(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(g_get_real_time());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Intake_Clock)->Arg(1);
 
 }  // namespace

@@ -4,8 +4,10 @@
 // A baseline is the benchmark of the same name with "_Baseline" after its first part:
 // "Intake/1" is compared with "Intake_Baseline/1". A variant, whose first part carries
 // another suffix, is also compared with the plain case: "Frame_Scrolled/Line/100000"
-// with "Frame/Line/100000". Cases with a "points" counter are listed once more by size,
-// with the time per point and how the time grows with the size.
+// with "Frame/Line/100000". Counters in percent (named "..._%", such as the fidelity
+// figures of a fast frame against its exact one) are printed beside the case's ratios.
+// Cases with a "points" counter are listed once more by size, with the time per point and
+// how the time grows with the size.
 
 #include <benchmark/benchmark.h>
 #include <glibmm/init.h>
@@ -30,7 +32,10 @@ struct Measure {
   double nanoseconds = 0;
   std::string unit;
   double points = 0;
+  std::string figures;  // the case's counters in percent ("ink_%" ...), printed beside its ratio
 };
+
+bool is_percent(const std::string& counter) { return counter.size() > 2 && counter.substr(counter.size() - 2) == "_%"; }
 
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -55,6 +60,12 @@ public:
       measure.nanoseconds = measure.time * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       const auto points = run.counters.find("points");
       if (points != run.counters.end()) measure.points = points->second.value;
+      for (const auto& [counter, value] : run.counters) {
+        if (!is_percent(counter)) continue;
+        char figure[64];
+        std::snprintf(figure, sizeof figure, "  %s %.2f", counter.c_str(), value.value);
+        measure.figures += figure;
+      }
       measures_[name] = measure;
     }
   }
@@ -66,7 +77,7 @@ public:
 
 private:
   void PrintRatios() const {
-    std::printf("\n%-36s %14s %14s %8s   %s\n", "case", "time", "against", "ratio", "against case");
+    std::printf("\n%-40s %14s %14s %8s   %s\n", "case", "time", "against", "ratio", "against case");
     for (const auto& [name, measure] : measures_) {
       const std::size_t slash = name.find('/');
       const std::string head = name.substr(0, slash);
@@ -81,9 +92,9 @@ private:
   void PrintRatio(const std::string& name, const Measure& measure, const std::string& against) const {
     const auto found = measures_.find(against);
     if (found == measures_.end()) return;
-    std::printf("%-36s %11.3f %-2s %11.3f %-2s %8.3f   %s\n", name.c_str(), measure.time, measure.unit.c_str(),
+    std::printf("%-40s %11.3f %-2s %11.3f %-2s %8.3f   %s%s\n", name.c_str(), measure.time, measure.unit.c_str(),
                 found->second.time, found->second.unit.c_str(), measure.nanoseconds / found->second.nanoseconds,
-                against.c_str());
+                against.c_str(), measure.figures.c_str());
   }
 
   // Cases named "<group>/<size>" with a "points" counter, by group and growing size.

@@ -18,13 +18,12 @@ namespace {
 constexpr int kWidth = 480;
 constexpr int kHeight = 270;
 
-// The Okabe-Ito colours: told apart with every common colour-vision deficiency.
-const Gdk::RGBA kOrange("#e69f00");
-const Gdk::RGBA kSkyBlue("#56b4e9");
-const Gdk::RGBA kGreen("#009e73");
-const Gdk::RGBA kVermillion("#d55e00");
-const Gdk::RGBA kPurple("#cc79a7");
-const Gdk::RGBA kYellow("#f0e442");
+// The library's own serie colours, which stay apart with every common colour-vision deficiency.
+const Gdk::RGBA kBlue = Ondrel::palette_color(0);
+const Gdk::RGBA kOrange = Ondrel::palette_color(1);
+const Gdk::RGBA kGreen = Ondrel::palette_color(2);
+const Gdk::RGBA kRed = Ondrel::palette_color(3);
+const Gdk::RGBA kPurple = Ondrel::palette_color(6);
 
 struct Sampled {
   Glib::RefPtr<Ondrel::Serie> serie;
@@ -104,22 +103,22 @@ Cairo::RefPtr<Cairo::ImageSurface> line() {
   RealTimePicture picture;
   picture.config()->y_axis->set_unit("%");
   picture.add(styled("cpu", Ondrel::Line::create(buffer()), kOrange), noisy(wave(70, 55, 18, 0), 6, 1));
-  picture.add(styled("disk", Ondrel::Line::create(buffer()), kSkyBlue), noisy(wave(70, 22, 8, 2), 4, 2));
+  picture.add(styled("disk", Ondrel::Line::create(buffer()), kBlue), noisy(wave(70, 22, 8, 2), 4, 2));
   return picture.render();
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> smooth_line() {
   RealTimePicture picture;
   picture.config()->y_axis->set_unit(" °C");
-  picture.add(styled("outside", Ondrel::SmoothLine::create(buffer()), kGreen), wave(18, 14, 6, 1));
-  picture.add(styled("inside", Ondrel::SmoothLine::create(buffer()), kYellow), wave(18, 21, 1.5, 3));
+  picture.add(styled("outside", Ondrel::SmoothLine::create(buffer()), kBlue), wave(18, 14, 6, 1));
+  picture.add(styled("inside", Ondrel::SmoothLine::create(buffer()), kOrange), wave(18, 21, 1.5, 3));
   return picture.render();
 }
 
 Cairo::RefPtr<Cairo::ImageSurface> areas() {
   RealTimePicture picture;
   picture.config()->y_axis->set_unit(" MB");
-  picture.add(styled("cache", Ondrel::LineArea::create(buffer()), kSkyBlue), wave(60, 60, 15, 0.5));
+  picture.add(styled("cache", Ondrel::LineArea::create(buffer()), kBlue), wave(60, 60, 15, 0.5));
   picture.add(styled("heap", Ondrel::SmoothLineArea::create(buffer()), kOrange), wave(30, 25, 10, 2.5));
   return picture.render();
 }
@@ -134,9 +133,9 @@ Cairo::RefPtr<Cairo::ImageSurface> bars() {
 Cairo::RefPtr<Cairo::ImageSurface> reference_lines() {
   RealTimePicture picture;
   picture.config()->y_axis->set_unit("%");
-  auto load = styled("load", Ondrel::Line::create(buffer()), kSkyBlue);
+  auto load = styled("load", Ondrel::Line::create(buffer()), kBlue);
   picture.add(load, noisy(wave(70, 45, 15, 1), 4, 3));
-  picture.add(styled("limit", Ondrel::ThresholdLine::create(55), kVermillion, 1.5));
+  picture.add(styled("limit", Ondrel::ThresholdLine::create(55), kRed, 1.5));
   picture.add(styled("lowest", Ondrel::MinBoundLine::from_serie(load), kGreen, 1));
   picture.add(styled("highest", Ondrel::MaxBoundLine::from_serie(load), kOrange, 1));
   return picture.render();
@@ -146,11 +145,11 @@ Cairo::RefPtr<Cairo::ImageSurface> value_band() {
   RealTimePicture picture;
   picture.config()->y_axis->set_unit("%");
   auto renderer = Ondrel::SmoothLineArea::create(buffer());
-  Gdk::RGBA hot_area = kVermillion;
+  Gdk::RGBA hot_area = kRed;
   hot_area.set_alpha(0.25);
-  renderer->set_region(Ondrel::Region::between(65, 100)->with_line_color(kVermillion)->with_area_color(hot_area));
-  picture.add(styled("temperature", renderer, kSkyBlue), wave(30, 50, 25, 0.3));
-  picture.add(styled("alarm at 65", Ondrel::ThresholdLine::create(65), kVermillion, 1));
+  renderer->set_region(Ondrel::Region::between(65, 100)->with_line_color(kRed)->with_area_color(hot_area));
+  picture.add(styled("temperature", renderer, kBlue), wave(30, 50, 25, 0.3));
+  picture.add(styled("alarm at 65", Ondrel::ThresholdLine::create(65), kRed, 1));
   return picture.render();
 }
 
@@ -167,7 +166,7 @@ Cairo::RefPtr<Cairo::ImageSurface> gaps() {
 Cairo::RefPtr<Cairo::ImageSurface> negative_values() {
   RealTimePicture picture;
   picture.config()->y_axis->set_unit(" °C");
-  picture.add(styled("outside", Ondrel::SmoothLineArea::create(buffer()), kSkyBlue), wave(30, 3, 9, 4));
+  picture.add(styled("outside", Ondrel::SmoothLineArea::create(buffer()), kBlue), wave(30, 3, 9, 4));
   picture.add(styled("change per hour", Ondrel::Bar::create(buffer()), kOrange), noisy(wave(45, -1, 4, 1), 2, 5));
   return picture.render();
 }
@@ -185,7 +184,7 @@ Cairo::RefPtr<Cairo::ImageSurface> category_chart() {
   for (std::size_t w = 0; w < weeks.size(); ++w) {
     auto serie = Ondrel::Static::StaticSerie::create(
         weeks[w].first, Ondrel::Static::StaticLine::create(Ondrel::Static::StaticValues::create()));
-    serie->set_main_color(w == 0 ? kSkyBlue : kOrange);
+    serie->set_main_color(w == 0 ? kBlue : kOrange);
     serie->get_line()->set_width(2);
     chart.add_serie(serie);
     for (std::size_t day = 0; day < days.size(); ++day) serie->add(days[day], weeks[w].second[day]);

@@ -2,8 +2,11 @@
 // line recoloured while it runs in the busy band, the busiest core as bars, the memory in
 // use from /proc/meminfo as a filled smoothed area recoloured while memory runs short, and
 // reference lines at the busy threshold and at the lowest and highest average seen,
-// sampled every second. Where /proc cannot be read it plots generated signals instead.
-// "Save PNG" writes what the chart shows into the current directory.
+// sampled every second; the change of the average from one second to the next goes below
+// 0 whenever the load falls. Where /proc cannot be read it plots generated signals instead.
+// Every serie takes the next colour of the library's palette; the chart follows the GTK
+// theme, and "Dark" switches it between light and dark. "Save PNG" writes the chart into
+// the directory the demo was started from and prints the path.
 // A second tab shows a category chart: visits per weekday.
 
 #include <glibmm/datetime.h>
@@ -15,6 +18,7 @@
 #include <cctype>
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -105,53 +109,59 @@ Glib::RefPtr<Ondrel::Serie> line_serie(const Glib::ustring& name, const Gdk::RGB
 }
 
 // A smoothed line drawn in the alarm colour while it runs above the busy threshold.
-Glib::RefPtr<Ondrel::Serie> average_serie(const Glib::ustring& name) {
+Glib::RefPtr<Ondrel::Serie> average_serie(const Glib::ustring& name, const Gdk::RGBA& color) {
   auto renderer = Ondrel::SmoothLine::create(buffer());
   renderer->set_region(Ondrel::Region::between(kBusy, 100)->with_line_color(Gdk::RGBA("#ff3b30")));
-  return styled_serie(name, renderer, Gdk::RGBA("#ffffff"), 2.5);
+  return styled_serie(name, renderer, color, 2.5);
 }
 
 // A filled smoothed area whose curve and fill turn amber while memory runs short.
-Glib::RefPtr<Ondrel::Serie> memory_serie(const Glib::ustring& name) {
+Glib::RefPtr<Ondrel::Serie> memory_serie(const Glib::ustring& name, const Gdk::RGBA& color) {
   auto renderer = Ondrel::SmoothLineArea::create(buffer());
   renderer->set_area_alpha(0.25);
   Gdk::RGBA amber("#ffb020");
   amber.set_alpha(0.2);
   renderer->set_region(Ondrel::Region::between(kMemoryPressure, 100)->with_line_color(Gdk::RGBA("#ffb020"))->with_area_color(amber));
-  return styled_serie(name, renderer, Gdk::RGBA("#39c5cf"), 1.5);
+  return styled_serie(name, renderer, color, 1.5);
 }
 
 class LiveMonitor : public Gtk::Window {
 public:
-  LiveMonitor() : chart_(make_config()), save_("Save PNG") {
+  LiveMonitor() : chart_(make_config()), save_("Save PNG"), dark_("Dark"), start_folder_(Glib::get_current_dir()) {
     const bool real = cpu_.available();
     set_title(real ? "Ondrel live monitor" : "Ondrel live monitor (generated signals)");
     set_default_size(960, 540);
 
-    busiest_ = styled_serie(real ? "busiest core" : "largest signal", Ondrel::Bar::create(buffer()),
-                            Gdk::RGBA("rgba(176,126,232,0.3)"), 1.0);
+    Gdk::RGBA bars = next_color();
+    bars.set_alpha(0.3);
+    busiest_ = styled_serie(real ? "busiest core" : "largest signal", Ondrel::Bar::create(buffer()), bars, 1.0);
     chart_.add_serie(busiest_);
     const std::size_t lines = real ? cpu_.cores() : 4;
     for (std::size_t i = 0; i < lines; ++i) {
       const Glib::ustring name = (real ? "cpu " : "signal ") + std::to_string(i);
-      cores_.push_back(line_serie(name, Ondrel::palette_color(i), 1.0));
+      cores_.push_back(line_serie(name, next_color(), 1.0));
       chart_.add_serie(cores_.back());
     }
-    memory_ = memory_serie(real ? "memory" : "slow signal");
+    memory_ = memory_serie(real ? "memory" : "slow signal", next_color());
     chart_.add_serie(memory_);
-    average_ = average_serie(real ? "cpu average" : "signal average");
+    average_ = average_serie(real ? "cpu average" : "signal average", next_color());
     chart_.add_serie(average_);
-    chart_.add_serie(styled_serie("busy", Ondrel::ThresholdLine::create(kBusy), Gdk::RGBA("#ff3b30"), 1.0));
-    chart_.add_serie(styled_serie("lowest average", Ondrel::MinBoundLine::from_serie(average_),
-                                  Gdk::RGBA("#5cc877"), 1.0));
-    chart_.add_serie(styled_serie("highest average", Ondrel::MaxBoundLine::from_serie(average_),
-                                  Gdk::RGBA("#e8d44d"), 1.0));
+    change_ = line_serie(real ? "change of the average" : "change of the signal average", next_color(), 1.5);
+    chart_.add_serie(change_);
+    chart_.add_serie(styled_serie("busy", Ondrel::ThresholdLine::create(kBusy), next_color(), 1.0));
+    chart_.add_serie(styled_serie("lowest average", Ondrel::MinBoundLine::from_serie(average_), next_color(), 1.0));
+    chart_.add_serie(styled_serie("highest average", Ondrel::MaxBoundLine::from_serie(average_), next_color(), 1.0));
+    chart_.set_follows_theme(true);
 
     save_.signal_clicked().connect(sigc::mem_fun(*this, &LiveMonitor::save_png));
+    dark_.set_active(Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme());
+    dark_.signal_toggled().connect(
+        [this] { Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark_.get_active(); });
     status_.set_xalign(0);
     bar_.set_spacing(12);
     bar_.set_border_width(6);
     bar_.pack_start(save_, Gtk::PACK_SHRINK);
+    bar_.pack_start(dark_, Gtk::PACK_SHRINK);
     bar_.pack_start(status_, Gtk::PACK_EXPAND_WIDGET);
     layout_.pack_start(chart_, Gtk::PACK_EXPAND_WIDGET);
     layout_.pack_start(bar_, Gtk::PACK_SHRINK);
@@ -172,6 +182,8 @@ private:
     config->y_axis->set_follows_view(true);
     return config;
   }
+
+  Gdk::RGBA next_color() { return Ondrel::palette_color(colors_used_++); }
 
   bool sample() {
     try {
@@ -199,17 +211,25 @@ private:
     for (std::size_t i = 0; i < busy.size() && i < cores_.size(); ++i) chart_.add_value(cores_[i], busy[i]);
     double sum = 0;
     for (const double value : busy) sum += value;
-    chart_.add_value(average_, sum / static_cast<double>(busy.size()));
+    const double average = sum / static_cast<double>(busy.size());
+    chart_.add_value(average_, average);
+    // Percentage points per second, below 0 whenever the load falls.
+    if (!std::isnan(previous_average_)) chart_.add_value(change_, average - previous_average_);
+    previous_average_ = average;
     chart_.add_value(busiest_, *std::max_element(busy.begin(), busy.end()));
   }
 
+  // The chart as it is on screen, drawn afresh at its size and scale.
   void save_png() {
-    const std::string file = "ondrel-live-" + Glib::DateTime::create_now_local().format("%Y%m%d-%H%M%S") + ".png";
+    const std::string file = Glib::build_filename(
+        start_folder_, "ondrel-live-" + Glib::DateTime::create_now_local().format("%Y%m%d-%H%M%S") + ".png");
     try {
-      chart_.to_png(file);
+      chart_.export_to(file, chart_.get_allocated_width(), chart_.get_allocated_height(), chart_.get_scale_factor());
       status_.set_text("Saved " + file);
+      std::cout << "Saved " << file << std::endl;
     } catch (const Glib::Error& error) {
       status_.set_text("Not saved: " + error.what());
+      std::cerr << "Not saved: " << error.what() << std::endl;
     }
   }
 
@@ -219,14 +239,19 @@ private:
   Glib::RefPtr<Ondrel::Serie> memory_;
   Glib::RefPtr<Ondrel::Serie> average_;
   Glib::RefPtr<Ondrel::Serie> busiest_;
+  Glib::RefPtr<Ondrel::Serie> change_;
   Gtk::Box layout_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box bar_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Button save_;
+  Gtk::ToggleButton dark_;
   Gtk::Label status_;
   WeekdayPage weekdays_;
   Gtk::Notebook pages_;
   sigc::connection sampler_;
   long tick_ = 0;
+  std::size_t colors_used_ = 0;
+  double previous_average_ = NAN;
+  const std::string start_folder_;
 };
 
 }  // namespace

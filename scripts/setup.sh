@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages Ondrel builds and tests with, when any is missing,
-# then configures the Meson build directory given as $1 (default: build).
+# then configures the Meson build directory given as $1 (default: build) with the Meson
+# options that follow.
 set -euo pipefail
 
 packages=(meson ninja-build pkg-config g++ libgtkmm-3.0-dev libgtest-dev libgmock-dev
   libbenchmark-dev libosmgpsmap-1.0-dev xvfb xauth fonts-dejavu-core poppler-utils)
+# Doxygen (and the LLVM it brings) only for a build with the API reference.
+for option in "$@"; do
+  [ "$option" != -Ddocs=true ] || packages+=(doxygen)
+done
 
 missing=()
 for package in "${packages[@]}"; do

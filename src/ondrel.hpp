@@ -31,6 +31,7 @@
 #include <ondrel/projection/point.hpp>
 #include <ondrel/projection/point_list.hpp>
 #include <ondrel/projection/points.hpp>
+#include <ondrel/projection/time_scale.hpp>
 
 #include <ondrel/geometry/bezier_curve.hpp>
 #include <ondrel/geometry/coord.hpp>
@@ -63,6 +64,7 @@
 #include <ondrel/chart/horizontal_legend.hpp>
 #include <ondrel/chart/noop_legend.hpp>
 #include <ondrel/chart/series.hpp>
+#include <ondrel/chart/readout.hpp>
 #include <ondrel/chart/chart.hpp>
 #include <ondrel/chart/grid.hpp>
 

@@ -91,6 +91,11 @@ TEST(AxisView, FollowingTheViewScalesToTheValuesShown) {
   ASSERT_TRUE(ink);
   EXPECT_NEAR(ink->y0, 47, 3);
   EXPECT_NEAR(ink->y1, 280 - 260 / (kHeadRoom * 2), 3);
+
+  // A value stamped out of order is found all the same, and widens the scale at once.
+  line.serie->add_with_timestamp(30, now - 20000);
+  line.frame();
+  EXPECT_DOUBLE_EQ(line.axis().get_ratio(), 260 / (kHeadRoom * 30));
 }
 
 TEST(AxisView, SmallChangesHoldTheScaleAndLargeOnesMoveIt) {

@@ -281,3 +281,90 @@ TEST(ChartNavigation, DoubleClickEndAndTheLiveMarkerReturnToLive) {
   shown.events.click(marker->x0 + 3, marker->y0 + 3);
   EXPECT_TRUE(chart.get_follows_live()) << "a click where the marker was is a click";
 }
+
+TEST(ChartKeys, ArrowsPlusMinusSpaceAndEndMoveTheView) {
+  ShownZigzag shown;
+  Chart& chart = shown.chart;
+  const double end = shown.serie->get_values()->last().timestamp - 30000;
+  chart.set_span_end(end);
+
+  EXPECT_TRUE(shown.events.key(GDK_KEY_Left));
+  EXPECT_EQ(chart.get_span_end(), end - 6000) << "a tenth of the 60 s span back";
+  EXPECT_TRUE(shown.events.key(GDK_KEY_KP_Right));
+  EXPECT_EQ(chart.get_span_end(), end);
+
+  const double centre = chart.get_time_window().time_at(200, 380);
+  EXPECT_TRUE(shown.events.key(GDK_KEY_plus));
+  EXPECT_DOUBLE_EQ(chart.get_span_length(), 48);
+  EXPECT_NEAR(chart.get_time_window().time_at(200, 380), centre, 1e-6) << "zoomed around the centre";
+  EXPECT_TRUE(shown.events.key(GDK_KEY_KP_Subtract));
+  EXPECT_EQ(chart.get_span_length(), 0);
+
+  EXPECT_FALSE(shown.events.key(GDK_KEY_Left, GDK_CONTROL_MASK)) << "left to the application";
+  EXPECT_EQ(chart.get_span_end(), end);
+
+  EXPECT_TRUE(shown.events.key(GDK_KEY_space));
+  EXPECT_TRUE(chart.get_follows_live());
+  EXPECT_TRUE(shown.events.key(GDK_KEY_Right));
+  EXPECT_TRUE(chart.get_follows_live()) << "nothing to see beyond the live edge";
+  EXPECT_TRUE(shown.events.key(GDK_KEY_space));
+  EXPECT_FALSE(chart.get_follows_live());
+  EXPECT_TRUE(shown.events.key(GDK_KEY_End));
+  EXPECT_TRUE(chart.get_follows_live());
+  EXPECT_TRUE(shown.events.key(GDK_KEY_Left));
+  EXPECT_FALSE(chart.get_follows_live()) << "scrolling back pauses";
+  EXPECT_FALSE(shown.events.key(GDK_KEY_a));
+}
+
+TEST(ChartKeys, DigitsShowAndHideTheFirstNineSeries) {
+  ShownZigzag shown;
+  Chart& chart = shown.chart;
+  for (int i = 1; i < 10; ++i) chart.add_serie(Serie::create("more", Line::create(Values::create(4))));
+  std::vector<Glib::RefPtr<Serie>> toggled;
+  chart.signal_serie_toggled().connect([&](const Glib::RefPtr<Serie>& serie) {
+    EXPECT_FALSE(serie->get_visible()) << "announced once changed";
+    toggled.push_back(serie);
+  });
+
+  EXPECT_TRUE(shown.events.key(GDK_KEY_1));
+  EXPECT_FALSE(shown.serie->get_visible());
+  EXPECT_TRUE(shown.events.key(GDK_KEY_KP_9));
+  const Glib::RefPtr<Serie> ninth = chart.series->get(8);
+  EXPECT_FALSE(ninth->get_visible());
+  EXPECT_EQ(toggled, (std::vector<Glib::RefPtr<Serie>>{shown.serie, ninth}));
+  EXPECT_TRUE(chart.series->get(9)->get_visible()) << "the tenth has no key";
+  EXPECT_FALSE(shown.events.key(GDK_KEY_0));
+
+  toggled.clear();
+  chart.signal_serie_toggled().clear();
+  EXPECT_TRUE(shown.events.key(GDK_KEY_1));
+  EXPECT_TRUE(shown.serie->get_visible());
+}
+
+TEST(ChartKeys, AClickTakesTheFocusAndTheThemeDrawsItsRing) {
+  ShownZigzag shown;
+  Chart& chart = shown.chart;
+  EXPECT_TRUE(chart.get_can_focus());
+  chart.set_span_end(shown.serie->get_values()->last().timestamp);
+  // The window gets the keyboard from the (absent) window manager.
+  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+  focus->focus_change.window = GDK_WINDOW(g_object_ref(shown.shown.window.get_window()->gobj()));
+  focus->focus_change.in = TRUE;
+  gtk_widget_send_focus_change(GTK_WIDGET(shown.shown.window.gobj()), focus);
+  gdk_event_free(focus);
+  gtk_window_set_focus_visible(shown.shown.window.gobj(), TRUE);
+  shown.shown.window.unset_focus();
+  EXPECT_FALSE(chart.has_focus());
+  const Canvas unfocused = shown.widget_frame();
+
+  shown.events.click(200, 150);
+  shown.events.leave();
+  EXPECT_TRUE(chart.has_focus());
+  EXPECT_TRUE(chart.has_visible_focus());
+  const std::optional<InkBox> ring = differing_box(shown.widget_frame(), unfocused);
+  ASSERT_TRUE(ring);
+  EXPECT_LE(ring->x0, 3);
+  EXPECT_LE(ring->y0, 3);
+  EXPECT_GE(ring->x1, 396);
+  EXPECT_GE(ring->y1, 296);
+}

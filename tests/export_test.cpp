@@ -19,7 +19,7 @@
 #include "ink.hpp"
 #include "log_capture.hpp"
 #include "main_loop.hpp"
-#include "pictures.hpp"
+#include "pixel_difference.hpp"
 #include "temporary_directory.hpp"
 #include <ondrel/chart/chart.hpp>
 #include <ondrel/chart/chart_error.hpp>
@@ -31,7 +31,7 @@
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
 using Ondrel::Testing::child_path;
-using Ondrel::Testing::differing_pixels;
+using Ondrel::Testing::difference;
 using Ondrel::Testing::LogCapture;
 using Ondrel::Testing::TemporaryDirectory;
 
@@ -98,7 +98,7 @@ TEST(Export, PngOfANeverShownChartIsTheFrameRenderDraws) {
     Canvas rendered(static_cast<int>(320 * scale), static_cast<int>(240 * scale));
     cairo_surface_set_device_scale(rendered.surface->cobj(), scale, scale);
     chart.render(rendered.ctx, 320, 240);
-    EXPECT_EQ(differing_pixels(saved, rendered.surface, 0), 0);
+    EXPECT_EQ(difference(saved, rendered.surface).pixels, 0);
 
     EXPECT_EQ(entries_of(directory.path()), (std::set<std::string>{"chart.png"})) << "no temporary file left";
   }
@@ -287,7 +287,7 @@ TEST(Render, TakesTheSizeFromItsTargetOrFromItsArguments) {
     cairo_surface_set_device_scale(sized.surface->cobj(), scale, scale);
     EXPECT_TRUE(chart.render_to_target(fitted.ctx));
     EXPECT_TRUE(chart.render(sized.ctx, 320, 240));
-    EXPECT_EQ(differing_pixels(fitted.surface, sized.surface, 0), 0);
+    EXPECT_EQ(difference(fitted.surface, sized.surface).pixels, 0);
     EXPECT_TRUE(Ondrel::Testing::inked(fitted, width - 1, height - 1)) << "the background fills the target";
     EXPECT_EQ(chart.config->get_width(), 0);
   }
@@ -335,7 +335,10 @@ TEST(Export, CategoryChartExportsWithoutAWindowToo) {
   chart.export_to(png, 320, 240);
   Canvas rendered(320, 240);
   chart.render(rendered.ctx, 320, 240);
-  EXPECT_EQ(differing_pixels(Cairo::ImageSurface::create_from_png(png), rendered.surface, 0), 0);
+  const auto saved = Cairo::ImageSurface::create_from_png(png);
+  ASSERT_EQ(saved->get_width(), 320);
+  ASSERT_EQ(saved->get_height(), 240);
+  EXPECT_EQ(difference(saved, rendered.surface).pixels, 0);
   const std::string svg = child_path(directory.path(), "week.svg");
   chart.export_to(svg, 320, 240);
   EXPECT_EQ(count_of(Glib::file_get_contents(svg), "stroke:rgb(100%,50%,0%)"), 1);
@@ -383,7 +386,9 @@ void expect_saved_frame(Chart& chart, const Cairo::FontOptions& options, const s
   Canvas rendered(chart.get_allocated_width(), chart.get_allocated_height());
   rendered.ctx->set_font_options(options);
   chart.render(rendered.ctx);
-  EXPECT_EQ(differing_pixels(saved, rendered.surface, 0), 0);
+  ASSERT_EQ(saved->get_width(), rendered.surface->get_width());
+  ASSERT_EQ(saved->get_height(), rendered.surface->get_height());
+  EXPECT_EQ(difference(saved, rendered.surface).pixels, 0);
 }
 
 }  // namespace

@@ -379,9 +379,14 @@ TEST(Grid, ClockLabelsShowTheRoundTimesOfTheirLines) {
       {std::nullopt, 10, seconds_back(kRoundSecond, 10, 9)},
       // The view's own span: the step of the interval's 1-2-5 series nearest 60 pixels.
       {55, 10, seconds_back(kRoundSecond, 10, 5)},     // 10 pixels per second: 10 s, 100 pixels
-      {1100, 10, seconds_back(kRoundSecond, 200, 6)},  // 0.5 pixels per second: 200 s, 100 pixels
-      // A fractional interval: lines on its multiples, labels showing their seconds.
-      {std::nullopt, 2.5f, seconds_back(1781870407.5, 2.5, 10)},
+      // 0.5 pixels per second: lines 200 s (100 pixels) apart, labels on the clock's 10 min.
+      {1100, 10, seconds_back(kRoundSecond, 600, 2)},
+      // A fractional interval: lines on its multiples, labels on the clock's 5 s.
+      {std::nullopt, 2.5f, seconds_back(1781870405, 5, 5)},
+      // Lines 4 s apart: labels on the clock's 20 s, a whole number of lines.
+      {std::nullopt, 4, seconds_back(kRoundSecond, 20, 2)},
+      // Lines 3.5 s apart make no clock step: a label on every line.
+      {std::nullopt, 3.5f, seconds_back(1781870405, 3.5, 9)},
   };
   for (const Case& c : cases) {
     Canvas canvas(kWidth, kHeight);

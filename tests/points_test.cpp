@@ -230,7 +230,8 @@ TEST(Points, InViewSkipsAgainOnceTheValueBackInTimeHasLeftTheBuffer) {
   auto values = Values::create(1'000);
   values->add({now, 1});
   for (int i = 999; i >= 1; --i) values->add({now - i * 1024.0 * 1000, 1});
-  EXPECT_EQ(Points::create_in_view(values, config, 20)->size(), 1'000u) << "the first step goes back";
+  // A limit between whole pixels: the clock moves the points by a hair while the test runs.
+  EXPECT_EQ(Points::create_in_view(values, config, 20.5)->size(), 1'000u) << "the first step goes back";
   values->add({now, 1});
-  EXPECT_EQ(Points::create_in_view(values, config, 20)->size(), 363u) << "x 18 .. 379 and the newest";
+  EXPECT_EQ(Points::create_in_view(values, config, 20.5)->size(), 362u) << "x 19 .. 379 and the newest";
 }

@@ -14,6 +14,8 @@
 #include <ondrel/renderers/bar.hpp>
 #include <ondrel/renderers/line.hpp>
 #include <ondrel/renderers/threshold_line.hpp>
+#include <ondrel/static/static_chart.hpp>
+#include <ondrel/static/static_line.hpp>
 #include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
@@ -170,4 +172,44 @@ TEST(HoverReadout, GoesWhenThePointerLeavesOrTheReadoutIsOff) {
   two.shown.events.move(200, 100);
   EXPECT_FALSE(two.chart.get_readout());
   EXPECT_FALSE(differing_box(two.shown.widget_frame(), plain));
+}
+
+TEST(CategoryHoverReadout, NamesTheNearestCategoryAndEachSeriesValueThere) {
+  auto config = TwoSeries::layout();
+  config->y_axis->set_unit(" visits");
+  Static::StaticChart chart(config);
+  // Three categories over x 20..380: at 20, 200 and 380.
+  chart.set_categories(std::make_shared<std::vector<Glib::ustring>>(std::vector<Glib::ustring>{"mon", "tue", "wed"}));
+  auto week = Static::StaticSerie::create("this week", Static::StaticLine::create(Static::StaticValues::create()));
+  auto last = Static::StaticSerie::create("last week", Static::StaticLine::create(Static::StaticValues::create()));
+  week->add("mon", 12);
+  week->add("tue", 30);
+  last->add("mon", 8.5);
+  chart.add_serie(week);
+  chart.add_serie(last);
+  ShownWidget shown(chart, 400, 300);
+  shown.events.leave();
+  const Canvas plain = shown.widget_frame();
+
+  shown.events.move(150, 200);  // nearer tue (200) than mon (20)
+  const std::optional<Readout> readout = chart.get_readout();
+  ASSERT_TRUE(readout);
+  EXPECT_EQ(readout->title, "tue");
+  EXPECT_EQ(readout->x, 200) << "the crosshair stands on the category";
+  ASSERT_EQ(readout->entries.size(), 2u);
+  EXPECT_EQ(readout->entries[0].text, "30 visits");
+  EXPECT_EQ(readout->entries[1].name, "last week");
+  EXPECT_EQ(readout->entries[1].text, "\u2014") << "no value for tue";
+  const Canvas hovered = shown.widget_frame();
+  EXPECT_FALSE(same_pixel(hovered.at(200, 60), plain.at(200, 60)));
+  EXPECT_TRUE(same_pixel(hovered.at(150, 60), plain.at(150, 60)));
+
+  week->set_visible(false);
+  shown.events.move(25, 200);
+  ASSERT_TRUE(chart.get_readout());
+  EXPECT_EQ(chart.get_readout()->title, "mon");
+  ASSERT_EQ(chart.get_readout()->entries.size(), 1u);
+  EXPECT_EQ(chart.get_readout()->entries[0].text, "8.50 visits");
+  shown.events.move(200, 290);
+  EXPECT_FALSE(chart.get_readout()) << "below the drawing area";
 }

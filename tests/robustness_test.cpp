@@ -456,124 +456,114 @@ TEST(Robustness, UnitAndFontFaceNotValidUtf8) {
   scene.expect_stored({50, 50});
 }
 
-// --- PNG export -----------------------------------------------------------------------
+// --- PNG export and export_to --------------------------------------------------------
 
-TEST(Robustness, ToPngToAnUnwritablePath) {
-  TemporaryDirectory directory;
-  const std::string file = Ondrel::Testing::child_path(directory.path(), "file");
-  Glib::file_set_contents(file, "not a directory");
-  ShownChart shown;
-  auto serie = line_serie("kept");
-  shown.chart.add_serie(serie);
-  hold(serie, {50, 50});
-  const struct {
-    std::string path;
-    Glib::FileError::Code code;
-  } cases[] = {
-      {Ondrel::Testing::child_path(file, "chart.png"), Glib::FileError::NOT_DIRECTORY},
-      {"/dev/full", Glib::FileError::NO_SPACE_LEFT},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.path);
+namespace {
+
+// A shown chart holding "kept" at 50, 50, and a fresh folder to write into.
+struct ExportScene {
+  ExportScene() {
+    shown.chart.add_serie(serie);
+    hold(serie, {50, 50});
+  }
+
+  // `write` fails with a Glib::FileError of `code`.
+  static void expect_file_error(const std::function<void()>& write, Glib::FileError::Code code) {
     try {
-      shown.chart.to_png(c.path);
+      write();
       ADD_FAILURE() << "no error";
     } catch (const Glib::FileError& error) {
-      EXPECT_EQ(error.code(), c.code);
+      EXPECT_EQ(error.code(), code) << error.what();
     }
   }
+
+  // `write` fails with ChartError EXPORT_ERROR.
+  static void expect_export_error(const std::function<void()>& write) {
+    try {
+      write();
+      ADD_FAILURE() << "no error";
+    } catch (const ChartError& error) {
+      EXPECT_EQ(error.code(), ChartError::EXPORT_ERROR) << error.what();
+    }
+  }
+
+  std::string path(const std::string& name) const { return Ondrel::Testing::child_path(directory.path(), name); }
+  bool folder_is_empty() const { return Glib::Dir(directory.path()).begin() == Glib::Dir(directory.path()).end(); }
+
+  // The frames still draw and the values stay stored.
+  void expect_unharmed() {
+    EXPECT_TRUE(shown.draws_again());
+    expect_stored(serie->get_values(), {50, 50});
+  }
+
+  TemporaryDirectory directory;
+  ShownChart shown;
+  Glib::RefPtr<Serie> serie = line_serie("kept");
+};
+
+}  // namespace
+
+TEST(Robustness, ToPngToAnUnwritablePath) {
+  ExportScene scene;
+  const std::string file = scene.path("file");
+  Glib::file_set_contents(file, "not a directory");
+  scene.expect_file_error([&] { scene.shown.chart.to_png(Ondrel::Testing::child_path(file, "chart.png")); },
+                          Glib::FileError::NOT_DIRECTORY);
+  scene.expect_file_error([&] { scene.shown.chart.to_png("/dev/full"); }, Glib::FileError::NO_SPACE_LEFT);
   EXPECT_EQ(Glib::file_get_contents(file), "not a directory");
-  EXPECT_TRUE(shown.draws_again());
-  expect_stored(serie->get_values(), {50, 50});
+  scene.expect_unharmed();
 }
 
 TEST(Robustness, ToPngToADirectory) {
-  TemporaryDirectory directory;
-  ShownChart shown;
-  auto serie = line_serie("kept");
-  shown.chart.add_serie(serie);
-  hold(serie, {50, 50});
-  try {
-    shown.chart.to_png(directory.path());
-    ADD_FAILURE() << "no error";
-  } catch (const Glib::FileError& error) {
-    EXPECT_EQ(error.code(), Glib::FileError::IS_DIRECTORY);
-  }
-  EXPECT_TRUE(Glib::file_test(directory.path(), Glib::FILE_TEST_IS_DIR));
-  EXPECT_EQ(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()) << "nothing written into it";
-  EXPECT_TRUE(shown.draws_again());
-  expect_stored(serie->get_values(), {50, 50});
+  ExportScene scene;
+  scene.expect_file_error([&] { scene.shown.chart.to_png(scene.directory.path()); }, Glib::FileError::IS_DIRECTORY);
+  EXPECT_TRUE(Glib::file_test(scene.directory.path(), Glib::FILE_TEST_IS_DIR));
+  EXPECT_TRUE(scene.folder_is_empty()) << "nothing written into it";
+  scene.expect_unharmed();
 }
 
 TEST(Robustness, ExportToAnUnwritableFolder) {
-  TemporaryDirectory directory;
-  const std::string file = Ondrel::Testing::child_path(directory.path(), "file");
+  ExportScene scene;
+  const std::string file = scene.path("file");
   Glib::file_set_contents(file, "not a directory");
-  ShownChart shown;
-  auto serie = line_serie("kept");
-  shown.chart.add_serie(serie);
-  hold(serie, {50, 50});
   const struct {
     std::string path;
     Glib::FileError::Code code;
   } cases[] = {
-      {"/sys/ondrel-chart.png", Glib::FileError::ACCESS_DENIED},
+      {"/sys/ondrel-chart.png", Glib::FileError::ACCESS_DENIED},  // closed even to root
       {Ondrel::Testing::child_path(file, "chart.svg"), Glib::FileError::NOT_DIRECTORY},
-      {Ondrel::Testing::child_path(directory.path(), "missing/chart.pdf"), Glib::FileError::NO_SUCH_ENTITY},
+      {scene.path("missing/chart.pdf"), Glib::FileError::NO_SUCH_ENTITY},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    try {
-      shown.chart.export_to(c.path, 320, 240);
-      ADD_FAILURE() << "no error";
-    } catch (const Glib::FileError& error) {
-      EXPECT_EQ(error.code(), c.code);
-    }
+    scene.expect_file_error([&] { scene.shown.chart.export_to(c.path, 320, 240); }, c.code);
   }
   EXPECT_EQ(Glib::file_get_contents(file), "not a directory");
-  EXPECT_EQ(std::distance(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()), 1);
-  EXPECT_TRUE(shown.draws_again());
-  expect_stored(serie->get_values(), {50, 50});
+  EXPECT_EQ(std::distance(Glib::Dir(scene.directory.path()).begin(), Glib::Dir(scene.directory.path()).end()), 1)
+      << "no temporary file left";
+  scene.expect_unharmed();
 }
 
 TEST(Robustness, ExportWithAnUnknownExtension) {
-  TemporaryDirectory directory;
-  ShownChart shown;
-  auto serie = line_serie("kept");
-  shown.chart.add_serie(serie);
-  hold(serie, {50, 50});
+  ExportScene scene;
   for (const char* name : {"chart.bmp", "chart", "chart.PNG.old"}) {
-    try {
-      shown.chart.export_to(Ondrel::Testing::child_path(directory.path(), name), 320, 240);
-      ADD_FAILURE() << name << ": no error";
-    } catch (const ChartError& error) {
-      EXPECT_EQ(error.code(), ChartError::EXPORT_ERROR) << name;
-    }
+    SCOPED_TRACE(name);
+    scene.expect_export_error([&] { scene.shown.chart.export_to(scene.path(name), 320, 240); });
   }
-  EXPECT_EQ(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()) << "nothing written";
-  EXPECT_TRUE(shown.draws_again());
-  expect_stored(serie->get_values(), {50, 50});
+  EXPECT_TRUE(scene.folder_is_empty());
+  scene.expect_unharmed();
 }
 
 TEST(Robustness, ExportAtZeroOrNegativeSize) {
-  TemporaryDirectory directory;
-  ShownChart shown;
-  auto serie = line_serie("kept");
-  shown.chart.add_serie(serie);
-  hold(serie, {50, 50});
-  const int width = shown.chart.config->get_width();
+  ExportScene scene;
+  const int width = scene.shown.chart.config->get_width();
   for (const auto& size : {std::pair{0, 240}, std::pair{320, 0}, std::pair{-1, 240}, std::pair{320, INT32_MIN}}) {
-    try {
-      shown.chart.export_to(Ondrel::Testing::child_path(directory.path(), "chart.png"), size.first, size.second);
-      ADD_FAILURE() << size.first << " x " << size.second << ": no error";
-    } catch (const ChartError& error) {
-      EXPECT_EQ(error.code(), ChartError::EXPORT_ERROR);
-    }
+    SCOPED_TRACE(testing::Message() << size.first << " x " << size.second);
+    scene.expect_export_error([&] { scene.shown.chart.export_to(scene.path("chart.png"), size.first, size.second); });
   }
-  EXPECT_EQ(Glib::Dir(directory.path()).begin(), Glib::Dir(directory.path()).end()) << "nothing written";
-  EXPECT_EQ(shown.chart.config->get_width(), width) << "the chart keeps its size";
-  EXPECT_TRUE(shown.draws_again());
-  expect_stored(serie->get_values(), {50, 50});
+  EXPECT_TRUE(scene.folder_is_empty());
+  EXPECT_EQ(scene.shown.chart.config->get_width(), width) << "the chart keeps its size";
+  scene.expect_unharmed();
 }
 
 // --- the refresh timer and lifetimes ---------------------------------------------------
@@ -731,9 +721,6 @@ TEST(Robustness, PaddingsAndSizesAtTheEndsOfInt32) {
       if (round % 3 != 0) config->set_height(any_end());
       if (round % 5 == 0) config->set_width(any_end());
     }
-    // The legend's own layout is left to its tests.
-    for (Chart* chart : {&scene.chart, &scene.others}) chart->set_legend({});
-    categories.chart.set_legend({});
     SCOPED_TRACE(testing::Message() << "round " << round << " padding " << scene.chart.config->padding.left << ","
                                     << scene.chart.config->padding.top << " size " << scene.chart.config->get_width()
                                     << "x" << scene.chart.config->get_height());

@@ -15,15 +15,15 @@ struct Difference {
   int largest = 0;  // largest difference of one premultiplied channel, 0..255
 };
 
-/// The difference of `a` and `b`, which must have the same size.
-inline Difference difference(const Canvas& a, const Canvas& b) {
-  a.surface->flush();
-  b.surface->flush();
+/// The difference of two ARGB32 images, which must have the same size.
+inline Difference difference(const Cairo::RefPtr<Cairo::ImageSurface>& a, const Cairo::RefPtr<Cairo::ImageSurface>& b) {
+  a->flush();
+  b->flush();
   Difference d;
-  for (int y = 0; y < a.surface->get_height(); ++y) {
-    const unsigned char* p = a.surface->get_data() + y * a.surface->get_stride();
-    const unsigned char* q = b.surface->get_data() + y * b.surface->get_stride();
-    for (int x = 0; x < a.surface->get_width(); ++x) {
+  for (int y = 0; y < a->get_height(); ++y) {
+    const unsigned char* p = a->get_data() + y * a->get_stride();
+    const unsigned char* q = b->get_data() + y * b->get_stride();
+    for (int x = 0; x < a->get_width(); ++x) {
       int largest = 0;
       for (int c = 0; c < 4; ++c) largest = std::max(largest, std::abs(p[4 * x + c] - q[4 * x + c]));
       d.pixels += largest > 0;
@@ -32,6 +32,9 @@ inline Difference difference(const Canvas& a, const Canvas& b) {
   }
   return d;
 }
+
+/// The difference of `a` and `b`, which must have the same size.
+inline Difference difference(const Canvas& a, const Canvas& b) { return difference(a.surface, b.surface); }
 
 /// Whether two pictures of the same size hold the same pixels.
 inline bool same_pixels(const Canvas& a, const Canvas& b) { return difference(a, b).pixels == 0; }

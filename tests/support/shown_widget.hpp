@@ -26,6 +26,12 @@ public:
     EXPECT_TRUE(iterate_until([this] { return draws > 0; }));
   }
 
+  /// Runs the main loop until the widget has drawn once more.
+  bool draws_again(unsigned ms = 5000) {
+    const int before = draws;
+    return iterate_until([&] { return draws > before; }, ms);
+  }
+
   /// What the widget paints itself (overlays included), drawn on an image surface.
   Canvas widget_frame() {
     Canvas canvas(widget_.get_allocated_width(), widget_.get_allocated_height());

@@ -47,14 +47,16 @@ public:
     event->crossing.mode = GDK_CROSSING_NORMAL;
     send(event);
   }
-  /// A press of the key `keyval` (GDK_KEY_End, ...).
-  void key(unsigned keyval) {
+  /// A press of the key `keyval` (GDK_KEY_End, ...) with the modifiers of `state`; whether
+  /// the widget handled it.
+  bool key(unsigned keyval, unsigned state = 0) {
     GdkEvent* event = make(GDK_KEY_PRESS);
     event->key.keyval = keyval;
-    event->key.state = 0;
+    event->key.state = state;
     gdk_event_set_device(event, gdk_seat_get_keyboard(seat()));
-    gtk_widget_event(widget_, event);
+    const bool handled = gtk_widget_event(widget_, event);
     gdk_event_free(event);
+    return handled;
   }
 
 private:

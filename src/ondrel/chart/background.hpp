@@ -24,16 +24,26 @@ public:
   bool get_visible() const override { return visible_.get_value(); }
   void set_visible(bool visible) override;
 
+  /// The fill colour.
+  ///@{
   Gdk::RGBA get_color() const { return main_color_.get_value(); }
   void set_color(const Gdk::RGBA& color);
+  ///@}
+  /// The fill colour under its deprecated name.
+  ///@{
   Gdk::RGBA get_main_color() const { return main_color_.get_value(); }
   void set_main_color(const Gdk::RGBA& color);
+  ///@}
 
+  /// The properties "visible", "color" and "main-color", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
   Glib::PropertyProxy<Gdk::RGBA> property_color() { return color_.get_proxy(); }
   Glib::PropertyProxy<Gdk::RGBA> property_main_color() { return main_color_.get_proxy(); }
+  ///@}
 
 protected:
+  /// Use `create`.
   Background();
 
 private:

@@ -14,6 +14,7 @@
 #include <ondrel/chart/readout_box.hpp>
 #include <ondrel/chart/time_navigation.hpp>
 #include <ondrel/chart/time_readout.hpp>
+#include <ondrel/chart/view_description.hpp>
 #include <ondrel/raster/exact_paths.hpp>
 
 namespace Ondrel {
@@ -22,7 +23,8 @@ namespace {
 
 constexpr int kDefaultRefreshMs = 100;
 constexpr double kDragThreshold = 3;  // pixels
-constexpr double kZoomStep = 1.25;    // span factor per wheel notch
+constexpr double kZoomStep = 1.25;    // span factor per wheel notch or key
+constexpr double kKeyScroll = 0.1;    // spans per arrow key
 
 std::shared_ptr<Config> required_config(const std::shared_ptr<Config>& config) {
   g_return_val_if_fail(config, Config::create());
@@ -66,7 +68,16 @@ Chart::Chart(const std::shared_ptr<Config>& config)
       follows_live_(*this, "follows-live", true),
       span_end_(*this, "span-end", 0.0),
       span_length_(*this, "span-length", 0.0),
-      exact_paths_(*this, "exact-paths", false) {
+      exact_paths_(*this, "exact-paths", false),
+      follows_theme_(*this, "follows-theme", false),
+      accessible_summary_(
+          *this, [this] { return detail::names_of(*series.operator->()); },
+          [this] {
+            return this->config ? detail::describe_view(*series.operator->(), *this->config, get_follows_live())
+                                : Glib::ustring();
+          }) {
+  set_can_focus(true);
+  property_follows_theme().signal_changed().connect(sigc::mem_fun(*this, &Chart::on_follows_theme_changed));
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK | Gdk::SCROLL_MASK |
              Gdk::SMOOTH_SCROLL_MASK | Gdk::KEY_PRESS_MASK | Gdk::LEAVE_NOTIFY_MASK);
   refresh_every(kDefaultRefreshMs);
@@ -169,10 +180,14 @@ bool Chart::render_to_target(const Cairo::RefPtr<Cairo::Context>& ctx) { return 
 
 bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
   render(ctx);
+  accessible_summary_.refresh();
   if (get_follows_live() || !config) {
     live_marker_.hide();
   } else {
     live_marker_.draw(ctx, config->boundaries(), *config->x_axis->labels->get_font());
+  }
+  if (has_visible_focus()) {
+    get_style_context()->render_focus(ctx, 0, 0, get_allocated_width(), get_allocated_height());
   }
   if (const std::optional<Readout> readout = get_readout()) {
     detail::draw_readout(ctx, *readout, config->boundaries(), get_allocated_width(), get_allocated_height(),
@@ -183,6 +198,7 @@ bool Chart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
 
 bool Chart::on_button_press_event(GdkEventButton* event) {
   if (event->button != GDK_BUTTON_PRIMARY) return false;
+  grab_focus();
   if (event->type == GDK_2BUTTON_PRESS) {
     drag_.reset();
     set_follows_live(true);
@@ -205,7 +221,7 @@ bool Chart::on_button_release_event(GdkEventButton* event) {
 }
 
 bool Chart::on_motion_notify_event(GdkEventMotion* event) {
-  pointer_ = Pointer{event->x, event->y};
+  pointer_ = detail::PointerPosition{event->x, event->y};
   if (get_hover_readout()) queue_draw();
   if (!drag_ || !(event->state & GDK_BUTTON1_MASK)) return false;
   const double dragged = event->x - drag_->from_x;
@@ -217,14 +233,55 @@ bool Chart::on_motion_notify_event(GdkEventMotion* event) {
 }
 
 bool Chart::on_key_press_event(GdkEventKey* event) {
-  switch (event->keyval) {
+  // Shortcuts with Control or Alt belong to the application.
+  const bool plain = (event->state & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) == 0;
+  if (plain && on_key(event->keyval)) return true;
+  return Gtk::DrawingArea::on_key_press_event(event);
+}
+
+bool Chart::on_key(guint keyval) {
+  const double centre = config ? (config->boundaries().x.min + config->boundaries().x.max) / 2.0 : 0;
+  switch (keyval) {
     case GDK_KEY_End:
     case GDK_KEY_KP_End:
       set_follows_live(true);
       return true;
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      set_follows_live(!get_follows_live());
+      return true;
+    case GDK_KEY_Left:
+    case GDK_KEY_KP_Left:
+      scroll_view_by(-kKeyScroll);
+      return true;
+    case GDK_KEY_Right:
+    case GDK_KEY_KP_Right:
+      scroll_view_by(kKeyScroll);
+      return true;
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add:
+      zoom_view(1 / kZoomStep, centre);
+      return true;
+    case GDK_KEY_minus:
+    case GDK_KEY_KP_Subtract:
+      zoom_view(kZoomStep, centre);
+      return true;
     default:
-      return Gtk::DrawingArea::on_key_press_event(event);
+      break;
   }
+  if (keyval >= GDK_KEY_1 && keyval <= GDK_KEY_9) return toggle_serie(keyval - GDK_KEY_1);
+  if (keyval >= GDK_KEY_KP_1 && keyval <= GDK_KEY_KP_9) return toggle_serie(keyval - GDK_KEY_KP_1);
+  return false;
+}
+
+bool Chart::toggle_serie(std::size_t index) {
+  if (index >= series->size()) return false;
+  const Glib::RefPtr<Serie> serie = *(series->begin() + static_cast<std::ptrdiff_t>(index));
+  serie->set_visible(!serie->get_visible());
+  queue_draw();
+  serie_toggled_.emit(serie);
+  return true;
 }
 
 bool Chart::on_leave_notify_event(GdkEventCrossing*) {
@@ -259,6 +316,23 @@ void Chart::set_background(const Glib::RefPtr<Background>& background) {
 void Chart::set_exact_paths(bool exact) {
   if (exact != get_exact_paths()) exact_paths_.set_value(exact);
 }
+
+void Chart::set_follows_theme(bool follows) {
+  if (follows != get_follows_theme()) follows_theme_.set_value(follows);
+}
+
+void Chart::on_follows_theme_changed() {
+  if (!config) return;
+  theme_.set_following(get_follows_theme(), themed_parts(), get_style_context());
+  queue_draw();
+}
+
+void Chart::on_style_updated() {
+  Gtk::DrawingArea::on_style_updated();
+  if (config) theme_.update(themed_parts(), get_style_context());
+}
+
+detail::ThemedParts Chart::themed_parts() { return {*config, get_background(), get_grid(), get_legend()}; }
 
 void Chart::set_legend(const Glib::RefPtr<Legend>& legend) {
   if (legend != get_legend()) legend_.set_value(legend);
@@ -315,6 +389,12 @@ void Chart::on_view_changed() {
 double Chart::shown_span() const {
   const TimeWindow window = get_time_window();
   return config ? config->boundaries().width / window.pixels_per_second : 0;
+}
+
+void Chart::scroll_view_by(double spans) {
+  // Forwards from the live edge there is nothing to see.
+  if (spans > 0 && get_follows_live()) return;
+  scroll_view_to(get_time_window().end + spans * shown_span() * 1000);
 }
 
 void Chart::scroll_view_to(double end) {

@@ -23,12 +23,14 @@ namespace Ondrel {
 /// label. A window whose scale, or an interval, is not positive and finite gets no lines.
 class Grid : public detail::GridBase {
 public:
+  /// A visible grid drawn in the config's axis and line styles.
   static Glib::RefPtr<Grid> create() { return Glib::RefPtr<Grid>(new Grid()); }
 
   /// The vertical lines and their clock labels for the config's time window, read once.
   void render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) const override;
 
 protected:
+  /// Use `create`.
   Grid() : Glib::ObjectBase("OndrelGrid") {}
 };
 

@@ -8,6 +8,7 @@
 #include <ondrel/layout/config.hpp>
 #include <ondrel/style/displayable_text.hpp>
 #include <ondrel/style/ellipsized_text.hpp>
+#include <ondrel/style/rgba.hpp>
 
 namespace Ondrel {
 
@@ -90,7 +91,7 @@ void HorizontalLegend::paint(const Cairo::RefPtr<Cairo::Context>& ctx) {
   for (std::size_t i = 0; i < series.size(); ++i) {
     const BoundingBox& entry = entry_boxes_[i];
     const Gdk::RGBA color = series[i]->get_main_color();
-    ctx->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), 1.0);
+    set_source(ctx, rgba(color.get_red(), color.get_green(), color.get_blue(), 1));
     ctx->rectangle(entry.x, entry.y + (row_height_ - kSquareHeight) / 2, kSquareWidth, kSquareHeight);
     ctx->fill();
 

@@ -17,14 +17,23 @@ namespace Ondrel {
 /// apart; one row keeps the single row's box, 10 pixels high.
 class HorizontalLegend : public Legend {
 public:
+  /// Width and height of an entry's colour square, in pixels.
+  ///@{
   static constexpr int kSquareWidth = 15;
   static constexpr int kSquareHeight = 10;
+  ///@}
+  /// Distance from an entry's left edge to its name.
   static constexpr int kTextOffset = 18;
+  /// Room between the end of a name and the next entry's square.
   static constexpr int kEntryGap = 35;
+  /// Distance from the clock labels down to the first row.
   static constexpr int kVerticalGap = 10;
+  /// Room between two rows.
   static constexpr int kRowGap = 5;
+  /// The widest name, in multiples of the font size, before it is cut.
   static constexpr int kMaxNameEms = 20;
 
+  /// A visible legend in the default label style, listing no serie yet.
   static Glib::RefPtr<HorizontalLegend> create();
 
   /// Lays out (see `layout`) and paints; nothing when invisible, and the box stays.
@@ -35,6 +44,7 @@ public:
   void debug(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
 protected:
+  /// Use `create`.
   HorizontalLegend();
 
 private:

@@ -34,20 +34,29 @@ public:
   bool get_visible() const override { return visible_.get_value(); }
   void set_visible(bool visible) override;
 
+  /// The stored main colour (white by default).
   Gdk::RGBA get_main_color() const { return main_color_.get_value(); }
   /// Notifies "main-color" only when a component differs.
   void set_main_color(const Gdk::RGBA& color);
 
+  /// The properties "visible" and "main-color", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
   Glib::PropertyProxy<Gdk::RGBA> property_main_color() { return main_color_.get_proxy(); }
+  ///@}
 
+  /// The text style of the names.
   std::shared_ptr<Labels> labels = Labels::create();
+  /// The series listed, in the order they were added.
   std::vector<Glib::RefPtr<Serie>> series;
+  /// The rectangle the last layout took, in widget pixels.
   BoundingBox bounding_box;
 
 protected:
+  /// For the legends that derive from this one.
   Legend();
 
+  /// Set by `layout`: what `get_entry_boxes` returns.
   std::vector<BoundingBox> entry_boxes_;
 
 private:

@@ -8,11 +8,13 @@ namespace Ondrel {
 /// fixed margin for it.
 class NoopLegend : public Legend {
 public:
+  /// A visible legend that paints nothing.
   static Glib::RefPtr<NoopLegend> create();
 
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
 
 protected:
+  /// Use `create`.
   NoopLegend();
 };
 

@@ -34,31 +34,43 @@ public:
   void clear();
   /// The renderer's buffer itself (null for a renderer that keeps none).
   Glib::RefPtr<Values> get_values() const { return renderer_->get_values(); }
+  /// The renderer given to `create`, for this serie's whole life.
   Glib::RefPtr<SerieRenderer> get_renderer() const { return renderer_; }
 
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
   BoundingBox get_bounding_box() const override { return renderer_->get_bounding_box(); }
   bool get_visible() const override { return visible_.get_value(); }
   void set_visible(bool visible) override;
+  /// The renderer's main colour (its line colour); the setter notifies "main-color" on every set.
+  ///@{
   Gdk::RGBA get_main_color() const override { return renderer_->get_main_color(); }
   void set_main_color(const Gdk::RGBA& color) override;
+  ///@}
 
+  /// The name the legend shows and `Series::get_by_name` finds.
   Glib::ustring get_name() const { return name_.get_value(); }
   /// Notifies "name" only when the bytes differ.
   void set_name(const Glib::ustring& name);
+  /// The renderer's line style; the setter notifies "line" on every set.
+  ///@{
   Glib::RefPtr<Path> get_line() const { return renderer_->get_line(); }
   void set_line(const Glib::RefPtr<Path>& line);
+  ///@}
 
+  /// The properties "name", "main-color", "line" and "visible", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<Glib::ustring> property_name() { return name_.get_proxy(); }
   Glib::PropertyProxy<Gdk::RGBA> property_main_color() { return main_color_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Path>> property_line() { return line_.get_proxy(); }
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
+  ///@}
 
   /// Emitted with each value stored by `add` and `add_with_timestamp`, once the
   /// registries of the charts this serie is registered with have widened their value axis.
   sigc::signal<void(double)>& signal_value_added() { return value_added_; }
 
 protected:
+  /// Use `create`.
   Serie(const Glib::ustring& name, const Glib::RefPtr<SerieRenderer>& renderer);
 
 private:

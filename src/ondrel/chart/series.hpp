@@ -22,6 +22,7 @@ class Chart;
 /// "value-added", so every handler sees an axis that already covers the value.
 class Series : public Glib::Object {
 public:
+  /// Walks the series in registration order.
   using const_iterator = std::vector<Glib::RefPtr<Serie>>::const_iterator;
 
   /// Appends `serie` (no duplicate test) and returns it.
@@ -32,9 +33,12 @@ public:
   /// collation, so any bytes match themselves); throws ChartError SERIE_NOT_FOUND.
   Glib::RefPtr<Serie> get_by_name(const Glib::ustring& name) const;
 
+  /// The registered series in drawing order, and their count.
+  ///@{
   const_iterator begin() const { return series_.begin(); }
   const_iterator end() const { return series_.end(); }
   std::size_t size() const { return series_.size(); }
+  ///@}
 
 private:
   friend class Chart;

@@ -11,8 +11,19 @@ namespace Ondrel::detail {
 
 namespace {
 
+// The value of `values` stamped nearest `time`, found by walking the buffer (for stamps out of time order).
+const TimestampedValue& nearest_by_walking(const Values& values, double time) {
+  const TimestampedValue* best = &values.first();
+  for (const TimestampedValue& value : values) {
+    const double distance = std::fabs(value.timestamp - time);
+    if (distance <= std::fabs(best->timestamp - time) || std::isnan(best->timestamp)) best = &value;
+  }
+  return *best;
+}
+
 // The value of `values` stamped nearest `time` (the later one of a tie).
 const TimestampedValue& nearest(const Values& values, double time) {
+  if (!values.is_in_time_order()) return nearest_by_walking(values, time);
   // The first index stamped at or after `time`.
   std::size_t i = 0, count = values.size();
   while (count > 0) {

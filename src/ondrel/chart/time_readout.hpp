@@ -15,8 +15,7 @@ namespace detail {
 /// lies over `config`'s drawing area. Its title is the local clock time under the pointer
 /// in `config`'s time window; each visible serie that keeps a buffer lists the value
 /// stamped nearest that time, or none ("—") when that value lies outside the window.
-/// Buffers are searched by bisection, as their stamps normally grow; out-of-order stamps
-/// give a value near the time rather than the nearest.
+/// Buffers in time order are searched by bisection, others walked.
 std::optional<Readout> time_readout(const Series& series, const Config& config, double x, double y);
 
 }  // namespace detail

@@ -13,12 +13,19 @@ namespace Ondrel {
 /// value, or when either the old or the new value is NaN.
 class Bounds : public Glib::Object {
 public:
+  /// Bounds from `lower` to `upper`; unset (NaN) by default.
   static Glib::RefPtr<Bounds> create(double lower = NAN, double upper = NAN);
 
+  /// The lowest and the highest value seen; NaN while unset.
+  ///@{
   double get_lower() const { return lower_value_; }
   double get_upper() const { return upper_value_; }
+  ///@}
+  /// Whether the lower or the upper end is set.
+  ///@{
   bool has_lower() const { return !std::isnan(lower_value_); }
   bool has_upper() const { return !std::isnan(upper_value_); }
+  ///@}
 
   /// Widens the bounds to include `value`; true when an end was written.
   bool update(double value) {
@@ -27,10 +34,14 @@ public:
     return widen(value);
   }
 
+  /// The properties "lower" and "upper", to read or watch.
+  ///@{
   Glib::PropertyProxy_ReadOnly<double> property_lower() const { return lower_.get_proxy(); }
   Glib::PropertyProxy_ReadOnly<double> property_upper() const { return upper_.get_proxy(); }
+  ///@}
 
 protected:
+  /// Use `create`.
   Bounds(double lower, double upper);
 
 private:

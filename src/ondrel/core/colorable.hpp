@@ -11,8 +11,11 @@ namespace Ondrel {
 /// (`Path`) directly. It keeps working.
 class Colorable : public virtual Glib::ObjectBase {
 public:
+  /// The main colour: the one the legend shows for this object.
+  ///@{
   virtual Gdk::RGBA get_main_color() const = 0;
   virtual void set_main_color(const Gdk::RGBA& color) = 0;
+  ///@}
 
 protected:
   Colorable() = default;

@@ -21,6 +21,7 @@ public:
   virtual void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) = 0;
   /// The rectangle computed by the last draw; all zero before the first one.
   virtual BoundingBox get_bounding_box() const = 0;
+  /// Whether `draw` paints; true by default.
   virtual bool get_visible() const = 0;
   /// Notifies "visible" only when the value changes.
   virtual void set_visible(bool visible) = 0;

@@ -8,10 +8,13 @@ namespace Ondrel {
 /// A cubic Bézier segment from `c0` to `c3` with the control points `c1` and `c2`: the
 /// curve Cairo draws with `curve_to(c1, c2, c3)` from `c0`.
 struct BezierCurve {
+  /// Start, first control point, second control point, end.
+  ///@{
   Coord c0;
   Coord c1;
   Coord c2;
   Coord c3;
+  ///@}
 };
 
 /// The segment of a smoothed line from `previous` to `target`: both control points lie

@@ -6,8 +6,11 @@ namespace Ondrel {
 
 /// A straight segment given by its two ends, in widget pixels.
 struct Segment {
+  /// The two ends.
+  ///@{
   Coord from;
   Coord to;
+  ///@}
 };
 
 }  // namespace Ondrel

@@ -19,15 +19,22 @@ namespace Ondrel {
 /// the category names of a category chart.
 class Config {
 public:
+  /// A layout of size 0 x 0 with the default padding and axes; a chart sets the size on each allocation.
   static std::shared_ptr<Config> create() { return std::shared_ptr<Config>(new Config()); }
 
+  /// Not copyable: a chart and its parts share one layout.
+  ///@{
   Config(const Config&) = delete;
   Config& operator=(const Config&) = delete;
+  ///@}
 
+  /// The widget's size in pixels, which the drawing area is laid out in.
+  ///@{
   int get_width() const { return width_; }
   void set_width(int width) { width_ = width; }
   int get_height() const { return height_; }
   void set_height(int height) { height_ = height; }
+  ///@}
 
   /// Measures the widest value label and the clock label, recomputes the sides named by
   /// `padding.smart` (room for `legend`'s last box below the axis when BOTTOM is set) and
@@ -46,9 +53,13 @@ public:
   /// ratio while no span is set (or the drawing area has no width).
   TimeWindow time_window() const;
 
+  /// Room around the drawing area, per side; the sides named by `padding.smart` are recomputed by `configure`.
   Padding padding;
+  /// The value axis and the time axis.
+  ///@{
   std::shared_ptr<YAxis> y_axis = YAxis::create("");
   std::shared_ptr<XAxis> x_axis = XAxis::create();
+  ///@}
   /// What the time axis shows; a chart sets it at the start of each frame.
   TimeView view;
   /// Names of the categories, shared with the category chart that set them; null until then.

@@ -30,6 +30,21 @@ int64_t whole_125_at_least(double ratio) {
   return 0;
 }
 
+// Steps a reader counts a clock by, in seconds: up to a day.
+constexpr double kClockSteps[] = {1,    2,    5,    10,    15,    20,    30,    60,    120,   300,  600,
+                                  900,  1200, 1800, 3600,  7200,  10800, 21600, 43200, 86400};
+
+// The lines per label that give the shortest clock step of at least `spacing` seconds
+// made of whole line steps; 0 when none is.
+int64_t lines_per_clock_step(double spacing, double line_step) {
+  for (const double clock_step : kClockSteps) {
+    if (clock_step < spacing * kTolerance) continue;
+    const double lines = std::round(clock_step / line_step);
+    if (lines >= 1 && std::fabs(lines * line_step - clock_step) <= 1e-9 * clock_step) return static_cast<int64_t>(lines);
+  }
+  return 0;
+}
+
 }  // namespace
 
 TimeTicks TimeTicks::choose(const TimeWindow& window, double tick_interval, double tick_length, double label_width) {
@@ -41,8 +56,9 @@ TimeTicks TimeTicks::choose(const TimeWindow& window, double tick_interval, doub
   const double step = tick_interval * round_up_125(wanted / (tick_interval * pixels_per_second));
   if (!(step > 0 && std::isfinite(step))) return ticks;
   ticks.line_step = step;
-  const double label_spacing = std::max(label_width, 0.0) / pixels_per_second;
-  ticks.label_every = whole_125_at_least(std::max(label_spacing, 1.0) / step);
+  const double label_spacing = std::max(std::max(label_width, 0.0) / pixels_per_second, 1.0);
+  const int64_t on_the_clock = lines_per_clock_step(label_spacing, step);
+  ticks.label_every = on_the_clock > 0 ? on_the_clock : whole_125_at_least(label_spacing / step);
   return ticks;
 }
 

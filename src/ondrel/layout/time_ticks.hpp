@@ -13,9 +13,11 @@ namespace Ondrel {
 /// round times and keep their times while the chart scrolls; every `label_every`-th of
 /// them (counted from the epoch too) carries a label. The steps come from the time axis'
 /// `tick_interval` times 1, 2 or 5 times a power of ten: the line step is the smallest one
-/// that puts lines at least `tick_length` and `kMinLineSpacing` pixels apart, and the
-/// label multiple is the smallest of 1, 2, 5, 10, 20, ... that puts labels `label_width`
-/// pixels apart and at least a second. A window or interval that cannot place any line
+/// that puts lines at least `tick_length` and `kMinLineSpacing` pixels apart. Labels go
+/// `label_width` pixels and at least a second apart: on the shortest clock step (1, 2, 5,
+/// 10, 15, 20, 30 s; 1, 2, 5, 10, 15, 20, 30 min; 1, 2, 3, 6, 12, 24 h) that is a whole
+/// number of lines, else on every 1st, 2nd, 5th, 10th, 20th, ... line. A window or
+/// interval that cannot place any line
 /// (a scale that is not positive and finite, an interval that is not positive) gets none.
 struct TimeTicks {
   /// The fewest pixels between two drawn lines, however short the ticks.

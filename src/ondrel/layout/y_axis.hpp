@@ -27,15 +27,20 @@ namespace Ondrel {
 /// would freeze the scale for good.
 class YAxis {
 public:
+  /// The most ticks the list ever holds.
   static constexpr std::size_t kMaxTicks = 1000;
   /// How far inside the span, as a share of it, the values in view may fall before a
   /// view-following axis narrows.
   static constexpr double kViewHysteresis = 0.2;
 
+  /// A visible axis labelled with `unit`, tracking no value yet.
   static std::shared_ptr<YAxis> create(const Glib::ustring& unit = "");
 
+  /// Not copyable: the chart and its layout share one axis.
+  ///@{
   YAxis(const YAxis&) = delete;
   YAxis& operator=(const YAxis&) = delete;
+  ///@}
 
   /// Pixels per value unit for the current draw (1.0 until a value has arrived).
   double get_ratio() const { return ratio_; }
@@ -57,24 +62,42 @@ public:
   /// The longest tick label (ties go to the later tick), or the unit when there are no ticks.
   Glib::ustring get_max_displayed_value() const;
 
+  /// The head-room factor: the largest value sits at 1 / ratio_threshold of the height above 0 (1.118 by default).
+  ///@{
   float get_ratio_threshold() const { return ratio_threshold_; }
   void set_ratio_threshold(float threshold) { ratio_threshold_ = threshold; }
+  ///@}
+  /// The step between tick values while `fixed_max` is set (60 by default).
+  ///@{
   float get_tick_interval() const { return tick_interval_; }
   void set_tick_interval(float interval) { tick_interval_ = interval; }
+  ///@}
+  /// Whether the grid draws the value axis.
+  ///@{
   bool get_visible() const { return visible_; }
   void set_visible(bool visible) { visible_ = visible; }
+  ///@}
   /// Off by default: the axis spans every value ever pushed and only widens. On: it spans
   /// the values the chart shows, narrowing again once a spike has scrolled out.
+  ///@{
   bool get_follows_view() const { return follows_view_; }
   void set_follows_view(bool follows);
+  ///@}
+  /// The text after every value label ("%", " MB"), empty by default.
+  ///@{
   const Glib::ustring& get_unit() const { return unit_; }
   void set_unit(const Glib::ustring& unit) { unit_ = unit; }
+  ///@}
 
+  /// The styles of the value labels, the axis line and the horizontal grid lines.
+  ///@{
   std::shared_ptr<Labels> labels = Labels::create();
   Glib::RefPtr<Path> axis;
   Glib::RefPtr<Path> lines;
+  ///@}
   /// When set, the value at the top edge of the drawing area and the upper end of the ticks.
   std::optional<double> fixed_max;
+  /// The tick list, recomputed whenever the span grows.
   Ticks ticks;
 
 private:

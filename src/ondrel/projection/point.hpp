@@ -9,9 +9,13 @@ namespace Ondrel {
 /// `height` is the value times the value axis ratio, so that y + height is the bottom
 /// edge of the drawing area (negative for negative values).
 struct Point {
+  /// Position and height above the bottom edge, in pixels.
+  ///@{
   double x = 0;
   double y = 0;
   double height = 0;
+  ///@}
+  /// The value this point was projected from.
   TimestampedValue data;
 };
 

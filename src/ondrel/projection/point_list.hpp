@@ -21,26 +21,41 @@ public:
   const Point& get(std::size_t at) const;
   /// The point after `at`, or the last point for the last index and beyond.
   const Point& after(std::size_t at) const { return get(at + 1 < points_.size() ? at + 1 : points_.size() - 1); }
+  /// The first and the last point; as `get` on an empty list.
+  ///@{
   const Point& first() const { return get(0); }
   const Point& last() const { return get(points_.size() - 1); }
+  ///@}
 
+  /// The number of points, as the "size" property holds it.
   int get_size() const { return size_.get_value(); }
+  /// The points in the order they were added, and their count.
+  ///@{
   std::size_t size() const { return points_.size(); }
   bool empty() const { return points_.empty(); }
   std::vector<Point>::const_iterator begin() const { return points_.begin(); }
   std::vector<Point>::const_iterator end() const { return points_.end(); }
+  ///@}
 
+  /// The lowest and the highest `y` of the points added.
   Glib::RefPtr<Bounds> get_bounds() const { return bounds_.get_value(); }
   /// Notifies "bounds" only when another object is given; null is refused.
   void set_bounds(const Glib::RefPtr<Bounds>& bounds);
+  /// How far, in pixels, the newest point has drifted left since it was stamped; notifies only on change.
+  ///@{
   double get_realtime_delta() const { return realtime_delta_.get_value(); }
   void set_realtime_delta(double delta);
+  ///@}
 
+  /// The properties "bounds", "size" and "realtime-delta", to read or watch.
+  ///@{
   Glib::PropertyProxy_ReadOnly<Glib::RefPtr<Bounds>> property_bounds() const { return bounds_.get_proxy(); }
   Glib::PropertyProxy_ReadOnly<int> property_size() const { return size_.get_proxy(); }
   Glib::PropertyProxy<double> property_realtime_delta() { return realtime_delta_.get_proxy(); }
+  ///@}
 
 protected:
+  /// An empty list with unset bounds, for the projections that derive from it.
   PointList();
 
   /// Appends points made by `project(i)` for i = 0, 1, ..., count - 1, in that order, and

@@ -76,6 +76,7 @@ void Points::project(const Values& values, const Config& config, double left_lim
   const double ry = config.y_axis->get_ratio();
   const double baseline = config.baseline_y();
   set_realtime_delta(mapping.delta);
+  time_scale_ = {mapping.newest, mapping.x_max - mapping.delta, mapping.rx / 1000};
   const std::size_t from = first_to_project(values, mapping, left_limit);
 
   // Walks the buffer run by run; `fill` asks for the points in order.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <ondrel/projection/point_list.hpp>
+#include <ondrel/projection/time_scale.hpp>
 #include <ondrel/values/values.hpp>
 
 namespace Ondrel {
@@ -21,6 +22,7 @@ class Config;
 /// Cairo's fixed-point paths. `bounds` covers the finite `y` only.
 class Points : public PointList {
 public:
+  /// The largest distance from the origin, in pixels, that a projected position keeps.
   static constexpr double kMaxCoordinate = 4194304;  // 2^22
   /// The renderers join no point left of this x (widget pixels) to the next one.
   static constexpr double kOutOfAreaLimit = -200;
@@ -40,11 +42,17 @@ public:
   static Glib::RefPtr<Points> create_in_view(const Glib::RefPtr<Values>& values, const std::shared_ptr<Config>& config,
                                              double left_limit);
 
+  /// The map from timestamps to x that placed the points (before clamping); all zero
+  /// for an empty buffer.
+  const TimeScale& get_time_scale() const { return time_scale_; }
+
 protected:
   Points();
 
 private:
   void project(const Values& values, const Config& config, double left_limit);
+
+  TimeScale time_scale_;
 };
 
 }  // namespace Ondrel

@@ -19,9 +19,11 @@ public:
   // Implicit, so that a lambda can be passed in place.
   template <typename F, typename = std::enable_if_t<!std::is_same_v<std::decay_t<F>, GetIntersection> &&
                                                     std::is_invocable_r_v<std::optional<Coord>, const F&, double>>>
+  /// Refers to `callable`, which must outlive this reference.
   GetIntersection(const F& callable) noexcept
       : callable_(std::addressof(callable)), call_(&call<F>) {}
 
+  /// Calls the callable with `at_value`.
   std::optional<Coord> operator()(double at_value) const { return call_(callable_, at_value); }
 
 private:

@@ -30,19 +30,29 @@ public:
   /// closes it (or replaces the limit of a closed one).
   void close(double x, double exited_at);
 
+  /// Whether the passage is still open (no `exited_at` yet) or closed.
+  ///@{
   bool is_open() const { return !exited_at.has_value(); }
   bool is_closed() const { return !is_open(); }
+  ///@}
 
+  /// The region whose band this passage runs through.
   std::shared_ptr<Region> get_region() const { return region_.get_value(); }
   /// Stores `region` (null allowed) and notifies "region", unless it is the one stored.
   void set_region(const std::shared_ptr<Region>& region);
+  /// Where the passage starts and where it ends for now, in widget pixels.
+  ///@{
   double get_start_x() const { return start_x_.get_value(); }
   double get_end_x() const { return end_x_.get_value(); }
+  ///@}
 
+  /// The properties "region", "start-x" and "end-x", to read or watch ("region" also to set).
+  ///@{
   Glib::PropertyProxy<std::shared_ptr<Region>> property_region() { return region_.get_proxy(); }
   Glib::PropertyProxy_ReadOnly<std::shared_ptr<Region>> property_region() const { return region_.get_proxy(); }
   Glib::PropertyProxy_ReadOnly<double> property_start_x() const { return start_x_.get_proxy(); }
   Glib::PropertyProxy_ReadOnly<double> property_end_x() const { return end_x_.get_proxy(); }
+  ///@}
 
   /// The limit, in value units, through which the curve entered; absent without entry point.
   std::optional<double> entered_at;
@@ -50,6 +60,7 @@ public:
   std::optional<double> exited_at;
 
 protected:
+  /// Use `create` or `without_entry_point`.
   Intersection(const std::shared_ptr<Region>& region, double start_x, std::optional<double> entered_at);
 
 private:

@@ -19,8 +19,10 @@ namespace Ondrel {
 /// (there is no passage to change) and `get_current_region` returns null.
 class Intersections : public Glib::Object {
 public:
+  /// Walks the passages in insertion order.
   using const_iterator = std::vector<Glib::RefPtr<Intersection>>::const_iterator;
 
+  /// An empty list.
   static Glib::RefPtr<Intersections> create();
 
   /// Appends an open passage from `x` that entered through `entered_at`. Null `region` is refused.
@@ -45,19 +47,27 @@ public:
     }
   }
 
+  /// The number of passages, and whether there is none.
+  ///@{
   std::size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
+  ///@}
   /// The passage at `index`, 0 the oldest; out of range is refused with a critical.
   Glib::RefPtr<Intersection> get(std::size_t index) const;
   /// The oldest passage, or null for an empty list.
   Glib::RefPtr<Intersection> first() const { return items_.empty() ? Glib::RefPtr<Intersection>() : items_.front(); }
   /// The newest passage, or null for an empty list.
   Glib::RefPtr<Intersection> last() const { return items_.empty() ? Glib::RefPtr<Intersection>() : items_.back(); }
+  /// The passages, oldest first.
+  ///@{
   const_iterator begin() const { return items_.begin(); }
   const_iterator end() const { return items_.end(); }
+  ///@}
+  /// Removes every passage.
   void clear() { items_.clear(); }
 
 protected:
+  /// Use `create`.
   Intersections() : Glib::ObjectBase("OndrelIntersections") {}
 
 private:

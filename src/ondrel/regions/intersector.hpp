@@ -25,8 +25,11 @@ public:
 
 protected:
   Intersector() = default;
+  /// Copied only as the intersector that derives from it.
+  ///@{
   Intersector(const Intersector&) = default;
   Intersector& operator=(const Intersector&) = default;
+  ///@}
 };
 
 }  // namespace Ondrel

@@ -18,7 +18,9 @@ enum class RegionHandleStatus { ENTER = 0, EXIT = 1, WITHIN = 2, OUT = 3 };
 
 /// A kind of step with the band limit it crossed, in value units.
 struct RegionHandleResult {
+  /// How the step went: entering, leaving, staying inside or staying outside.
   RegionHandleStatus status = RegionHandleStatus::OUT;
+  /// The limit entered or left through; 0 for the other kinds.
   double at_value = 0;
 };
 
@@ -44,10 +46,16 @@ public:
   /// Sets the area colour and returns this very region, so construction can be chained.
   std::shared_ptr<Region> with_area_color(const Gdk::RGBA& color);
 
+  /// The colour the curve is redrawn in inside the band.
+  ///@{
   Gdk::RGBA get_line_color() const { return line_color_; }
   void set_line_color(const Gdk::RGBA& color) { line_color_ = color; }
+  ///@}
+  /// The colour the area under the curve takes inside the band (filled variant only).
+  ///@{
   Gdk::RGBA get_area_color() const { return area_color_; }
   void set_area_color(const Gdk::RGBA& color) { area_color_ = color; }
+  ///@}
 
   /// True when the value of either point lies above the floor and at most at the ceiling.
   bool has_at_least_one_point_within(const Point& previous, const Point& current) const;

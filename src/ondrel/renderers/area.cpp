@@ -32,12 +32,16 @@ void Area::set_visible(bool visible) {
   if (visible != get_visible()) visible_.set_value(visible);
 }
 
+void Area::set_fill_source(const Cairo::RefPtr<Cairo::Context>& ctx, const Gdk::RGBA& color, double alpha) {
+  set_source(ctx, rgba(color.get_red(), color.get_green(), color.get_blue(), std::isnan(alpha) ? 0.0 : alpha));
+}
+
 void Area::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
   g_return_if_fail(ctx);
   g_return_if_fail(config);
   const PointList& points = *points_.operator->();
   if (points.empty()) return;
-  set_source(ctx, rgba(color_.get_red(), color_.get_green(), color_.get_blue(), std::isnan(alpha_) ? 0.0 : alpha_));
+  set_fill_source(ctx, color_, alpha_);
   const double baseline = config->baseline_y();
 
   // The newest run first: it continues the line's current subpath.

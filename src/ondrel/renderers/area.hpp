@@ -33,9 +33,15 @@ public:
   bool get_visible() const override { return visible_.get_value(); }
   void set_visible(bool visible) override;
 
+  /// The property "visible", to read, set or watch.
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
 
+  /// Sets the source `draw` fills in: the red, green and blue of `color` at opacity
+  /// `alpha` (a NaN `alpha` counts as 0).
+  static void set_fill_source(const Cairo::RefPtr<Cairo::Context>& ctx, const Gdk::RGBA& color, double alpha);
+
 protected:
+  /// Use `create`.
   Area(const Glib::RefPtr<PointList>& points, const Gdk::RGBA& color, double alpha);
 
 private:

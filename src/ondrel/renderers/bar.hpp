@@ -22,6 +22,7 @@ public:
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
 
 protected:
+  /// Use `create`.
   explicit Bar(const Glib::RefPtr<Values>& values);
 
 private:

@@ -1,5 +1,7 @@
 #include <ondrel/renderers/line.hpp>
 
+#include <ondrel/layout/config.hpp>
+#include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/polyline.hpp>
 
 namespace Ondrel {
@@ -17,8 +19,21 @@ void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
   if (!get_visible()) return;
   const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
-  draw_visible_line(*points.operator->(), ctx);
+  prepare(*points.operator->(), ctx);
+  if (const std::optional<detail::RasterTarget> target = mask_target(ctx, *config, true)) {
+    rasterize_line(*points.operator->(), ctx, *target, false);
+    raster().line_mask().paint(ctx->cobj());
+    return;
+  }
+  build_visible_line(*points.operator->(), ctx);
   ctx->stroke();
+}
+
+void Line::rasterize_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                          const detail::RasterTarget& target, bool with_fill) {
+  detail::StripPen pen = raster().start_line(ctx->cobj(), target, points.get_time_scale(), with_fill);
+  detail::build_polyline(points, pen);
+  raster().stroke();
 }
 
 Glib::RefPtr<Points> Line::draw_line(const Glib::RefPtr<Points>& points, const Cairo::RefPtr<Cairo::Context>& ctx,
@@ -31,8 +46,7 @@ Glib::RefPtr<Points> Line::draw_line(const Glib::RefPtr<Points>& points, const C
   return points;
 }
 
-void Line::draw_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
-  prepare(points, ctx);
+void Line::build_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
   detail::VisiblePen pen(ctx->cobj());
   detail::build_polyline(points, pen);
 }

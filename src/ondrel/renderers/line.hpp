@@ -22,15 +22,23 @@ public:
                                  const std::shared_ptr<Config>& config);
 
 protected:
+  /// Use `create`; for the renderers that derive from `Line`.
   explicit Line(const Glib::RefPtr<Values>& values);
 
-  /// As `draw_line`, but for a path that is stroked or filled at once: the segments that
-  /// cannot show are merged (`detail::VisiblePen`), which paints the same picture
-  /// (antialiasing may round a few pixels a few levels apart).
-  void draw_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
+  /// The path of `draw_line` for a path that is stroked or filled at once, without the
+  /// style, box and outline (`prepare`): the segments that cannot show are merged
+  /// (`detail::VisiblePen`), which paints the same picture (antialiasing may round a few
+  /// pixels a few levels apart).
+  void build_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
+
+  /// Applies the line style, updates the bounding box and draws the debug outline.
+  void prepare(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
+  /// Draws the line of `points` into the raster's strips, for its fill too with
+  /// `with_fill`, and makes the line's mask; paints nothing. Call after `prepare`.
+  void rasterize_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                      const detail::RasterTarget& target, bool with_fill);
 
 private:
-  void prepare(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
   void update_bounding_box(const Points& points);
 };
 

@@ -1,5 +1,7 @@
 #include <ondrel/renderers/line_area.hpp>
 
+#include <ondrel/layout/config.hpp>
+#include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/area.hpp>
 
 namespace Ondrel {
@@ -22,10 +24,23 @@ void LineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_
   if (!get_visible()) return;
   const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
-  draw_visible_line(*points.operator->(), ctx);
+  prepare(*points.operator->(), ctx);
+  if (draw_by_masks(*points.operator->(), ctx, *config)) return;
+  build_visible_line(*points.operator->(), ctx);
   ctx->stroke_preserve();
   Area::create(points, get_main_color(), get_area_alpha())->draw(ctx, config);
   ctx->fill();
+}
+
+bool LineArea::draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config) {
+  const std::optional<detail::RasterTarget> target = mask_target(ctx, config, true);
+  if (!target) return false;
+  rasterize_line(points, ctx, *target, true);
+  raster().line_mask().paint(ctx->cobj());
+  raster().fill_under(config.baseline_y());
+  Area::set_fill_source(ctx, get_main_color(), get_area_alpha());
+  raster().fill_mask().paint(ctx->cobj());
+  return true;
 }
 
 }  // namespace Ondrel

@@ -16,15 +16,22 @@ public:
 
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
 
+  /// The opacity of the fill (0.1 by default).
   double get_area_alpha() const { return area_alpha_.get_value(); }
   /// Notifies "area-alpha" only when the value changes; no range is enforced.
   void set_area_alpha(double alpha);
+  /// The property "area-alpha", to read, set or watch.
   Glib::PropertyProxy<double> property_area_alpha() { return area_alpha_.get_proxy(); }
 
 protected:
+  /// Use `create`.
   explicit LineArea(const Glib::RefPtr<Values>& values);
 
 private:
+  /// Paints line and fill through masks when the context takes them; false otherwise.
+  /// Call after `prepare`.
+  bool draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config);
+
   Glib::Property<double> area_alpha_;
 };
 

@@ -14,6 +14,7 @@ class Serie;
 /// style is still applied, as with a bound).
 class MaxBoundLine : public SerieRenderer {
 public:
+  /// The capacity of the buffer `create` makes.
   static constexpr int kOwnBufferSize = 1000;
 
   /// Follows a buffer of its own, of capacity kOwnBufferSize.
@@ -25,6 +26,7 @@ public:
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
 
 protected:
+  /// Use `create` or `from_serie`.
   explicit MaxBoundLine(const Glib::RefPtr<Values>& values);
 };
 

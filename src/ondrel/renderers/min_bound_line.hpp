@@ -23,6 +23,7 @@ public:
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
 
 protected:
+  /// Use `create` or `from_serie`.
   explicit MinBoundLine(const Glib::RefPtr<Values>& values);
 };
 

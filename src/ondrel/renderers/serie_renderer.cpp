@@ -1,5 +1,8 @@
 #include <ondrel/renderers/serie_renderer.hpp>
 
+#include <ondrel/layout/config.hpp>
+#include <ondrel/raster/raster_target.hpp>
+#include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/debug_outline.hpp>
 #include <ondrel/renderers/path_pens.hpp>
 #include <ondrel/style/rgba.hpp>
@@ -18,6 +21,20 @@ SerieRenderer::SerieRenderer(const Glib::RefPtr<Values>& values)
       main_color_(*this, "main-color", rgba(1, 1, 1, 1), "main-color", "Colour of the line (deprecated: use line)",
                   Glib::PARAM_READWRITE | Glib::PARAM_DEPRECATED),
       line_(*this, "line", default_line()) {}
+
+SerieRenderer::~SerieRenderer() = default;
+
+std::optional<detail::RasterTarget> SerieRenderer::mask_target(const Cairo::RefPtr<Cairo::Context>& ctx,
+                                                               const Config& config, bool stroked) const {
+  std::optional<detail::RasterTarget> target = detail::raster_target(ctx->cobj(), config.boundaries());
+  if (target && stroked && !detail::SerieRaster::strokes(ctx->cobj(), *target)) target.reset();
+  return target;
+}
+
+detail::SerieRaster& SerieRenderer::raster() {
+  if (!raster_) raster_ = std::make_unique<detail::SerieRaster>();
+  return *raster_;
+}
 
 void SerieRenderer::set_visible(bool visible) {
   if (visible != get_visible()) visible_.set_value(visible);

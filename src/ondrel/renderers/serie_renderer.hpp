@@ -6,6 +6,7 @@
 #include <glibmm/property.h>
 
 #include <memory>
+#include <optional>
 
 #include <ondrel/core/drawable.hpp>
 #include <ondrel/projection/points.hpp>
@@ -15,6 +16,11 @@
 namespace Ondrel {
 
 class Config;
+
+namespace detail {
+class SerieRaster;
+struct RasterTarget;
+}  // namespace detail
 
 /// Base of every renderer of the real-time chart: the value buffer, the line style, the
 /// visibility flag, the box of the last drawing, the out-of-area rule and the debug outline.
@@ -40,20 +46,39 @@ public:
   /// all its fields are finite.
   void debug(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
+  /// The line style the renderer strokes with, null for the context's own.
   Glib::RefPtr<Path> get_line() const { return line_.get_value(); }
   /// Stores another style (null allowed: the context's style is then used) and notifies "line".
   void set_line(const Glib::RefPtr<Path>& line);
+  /// The line's colour under its deprecated name; the setter always notifies "main-color".
+  ///@{
   Gdk::RGBA get_main_color() const;
   void set_main_color(const Gdk::RGBA& color);
+  ///@}
 
+  /// The properties "visible", "line" and "main-color", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Path>> property_line() { return line_.get_proxy(); }
   Glib::PropertyProxy<Gdk::RGBA> property_main_color() { return main_color_.get_proxy(); }
+  ///@}
 
+  /// The box of the last drawing, in widget pixels.
   BoundingBox bounding_box;
 
+  ~SerieRenderer() override;
+
 protected:
+  /// For the renderers that derive from this one; `values` may be null.
   explicit SerieRenderer(const Glib::RefPtr<Values>& values = {});
+
+  /// Where this frame's masks go when `ctx` is painted through coverage masks rather
+  /// than paths (raster surfaces, no dash, no exact paths asked for); with `stroked`,
+  /// the context's line width must also suit a mask. Call it once the style is applied.
+  std::optional<detail::RasterTarget> mask_target(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config,
+                                                  bool stroked) const;
+  /// The masks and scratch of the fast path, made on first use and kept.
+  detail::SerieRaster& raster();
 
   /// Applies the line style when there is one.
   void configure_line(const Cairo::RefPtr<Cairo::Context>& ctx) const;
@@ -70,6 +95,7 @@ private:
   Glib::Property<bool> visible_;
   Glib::Property<Gdk::RGBA> main_color_;
   Glib::Property<Glib::RefPtr<Path>> line_;
+  std::unique_ptr<detail::SerieRaster> raster_;
 };
 
 }  // namespace Ondrel

@@ -46,17 +46,22 @@ public:
   /// source to the region's line colour; neither strokes nor fills.
   void draw_regions_on_line(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config);
 
+  /// The band the curve is followed through; null for none.
   std::shared_ptr<Region> get_region() const { return region_.get_value(); }
   /// Stores `region` (null allowed) and notifies "region", unless it is the one stored.
   void set_region(const std::shared_ptr<Region>& region);
 
+  /// The property "region", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<std::shared_ptr<Region>> property_region() { return region_.get_proxy(); }
   Glib::PropertyProxy_ReadOnly<std::shared_ptr<Region>> property_region() const { return region_.get_proxy(); }
+  ///@}
 
   /// The passages through the band recorded by the last curve drawing, in drawing order.
   Glib::RefPtr<Intersections> intersections = Intersections::create();
 
 protected:
+  /// Use `create`; for the renderers that derive from `SmoothLine`.
   explicit SmoothLine(const Glib::RefPtr<Values>& values);
 
   /// `draw_smooth_line` without the copy of the path, for a path that is stroked or

@@ -25,12 +25,15 @@ public:
   /// within the current clip.
   void draw_regions_on_area(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config);
 
+  /// The opacity of the fill (0.1 by default).
   double get_area_alpha() const { return area_alpha_.get_value(); }
   /// Notifies "area-alpha" only when the value changes; no range is enforced.
   void set_area_alpha(double alpha);
+  /// The property "area-alpha", to read, set or watch.
   Glib::PropertyProxy<double> property_area_alpha() { return area_alpha_.get_proxy(); }
 
 protected:
+  /// Use `create`.
   explicit SmoothLineArea(const Glib::RefPtr<Values>& values);
 
 private:

@@ -2,6 +2,8 @@
 
 #include <ondrel/chart/chart_export.hpp>
 #include <ondrel/chart/chart_frame.hpp>
+#include <ondrel/chart/readout_box.hpp>
+#include <ondrel/static/category_readout.hpp>
 #include <ondrel/chart/horizontal_legend.hpp>
 
 namespace Ondrel::Static {
@@ -21,7 +23,13 @@ StaticChart::StaticChart(const std::shared_ptr<Config>& config)
       series(StaticSeries::create(this)),
       grid_(*this, "grid", StaticGrid::create()),
       background_(*this, "background", Background::create()),
-      legend_(*this, "legend", HorizontalLegend::create()) {}
+      legend_(*this, "legend", HorizontalLegend::create()),
+      hover_readout_(*this, "hover-readout", true),
+      accessible_summary_(
+          *this, [this] { return Ondrel::detail::names_of(*series.operator->()); },
+          [this] { return this->config ? describe_categories(*series.operator->(), *this->config) : Glib::ustring(); }) {
+  add_events(Gdk::POINTER_MOTION_MASK | Gdk::LEAVE_NOTIFY_MASK);
+}
 
 StaticChart::~StaticChart() { series->detach(); }
 
@@ -55,7 +63,38 @@ void StaticChart::export_to(const std::string& filename, int width, int height, 
   detail::export_chart(*this, filename, detail::export_format_of(filename), width, height, device_scale);
 }
 
-bool StaticChart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) { return render(ctx); }
+bool StaticChart::on_draw(const Cairo::RefPtr<Cairo::Context>& ctx) {
+  render(ctx);
+  accessible_summary_.refresh();
+  if (const std::optional<Readout> readout = get_readout()) {
+    Ondrel::detail::draw_readout(ctx, *readout, config->boundaries(), get_allocated_width(), get_allocated_height(),
+                                 *config->x_axis->labels->get_font());
+  }
+  return true;
+}
+
+bool StaticChart::on_motion_notify_event(GdkEventMotion* event) {
+  pointer_ = Ondrel::detail::PointerPosition{event->x, event->y};
+  if (get_hover_readout()) queue_draw();
+  return false;
+}
+
+bool StaticChart::on_leave_notify_event(GdkEventCrossing*) {
+  pointer_.reset();
+  queue_draw();
+  return false;
+}
+
+void StaticChart::set_hover_readout(bool shown) {
+  if (shown == get_hover_readout()) return;
+  hover_readout_.set_value(shown);
+  queue_draw();
+}
+
+std::optional<Readout> StaticChart::get_readout() const {
+  if (!get_hover_readout() || !pointer_ || !config) return std::nullopt;
+  return category_readout(*series.operator->(), *config, pointer_->x, pointer_->y);
+}
 
 void StaticChart::on_size_allocate(Gtk::Allocation& allocation) {
   Gtk::DrawingArea::on_size_allocate(allocation);

@@ -16,12 +16,14 @@ namespace Ondrel::Static {
 /// drawn name is logged at message level as "Display <name> at <x>,<y>".
 class StaticGrid : public Ondrel::detail::GridBase {
 public:
+  /// A visible grid drawn in the config's axis and line styles.
   static Glib::RefPtr<StaticGrid> create() { return Glib::RefPtr<StaticGrid>(new StaticGrid()); }
 
   /// The category names under the horizontal axis; no vertical lines.
   void render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) const override;
 
 protected:
+  /// Use `create`.
   StaticGrid() : Glib::ObjectBase("OndrelStaticGrid") {}
 };
 

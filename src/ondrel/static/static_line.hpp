@@ -23,6 +23,7 @@ public:
                  const std::shared_ptr<Config>& config);
 
 protected:
+  /// Use `create`.
   explicit StaticLine(const Glib::RefPtr<StaticValues>& values);
 
 private:

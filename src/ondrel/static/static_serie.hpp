@@ -27,6 +27,7 @@ public:
   void clear();
   /// The renderer's list itself (null for a renderer that keeps none).
   Glib::RefPtr<StaticValues> get_values() const { return renderer_->get_values(); }
+  /// The renderer given to `create`, for this serie's whole life.
   Glib::RefPtr<StaticSerieRenderer> get_renderer() const { return renderer_; }
 
   void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) override;
@@ -34,23 +35,36 @@ public:
   bool get_visible() const override { return visible_.get_value(); }
   void set_visible(bool visible) override;
   /// The colour of the renderer's line (the last colour set while it has none).
+  /// The renderer's line colour; the setter notifies "main-color" on every set.
+  ///@{
   Gdk::RGBA get_main_color() const override;
   void set_main_color(const Gdk::RGBA& color) override;
+  ///@}
 
+  /// The name of this serie.
+  ///@{
   Glib::ustring get_name() const { return name_.get_value(); }
   void set_name(const Glib::ustring& name);
+  ///@}
+  /// The renderer's line style; the setter notifies "line" on every set.
+  ///@{
   Glib::RefPtr<Path> get_line() const { return renderer_->get_line(); }
   void set_line(const Glib::RefPtr<Path>& line);
+  ///@}
 
+  /// The properties "name", "main-color", "line" and "visible", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<Glib::ustring> property_name() { return name_.get_proxy(); }
   Glib::PropertyProxy<Gdk::RGBA> property_main_color() { return main_color_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Path>> property_line() { return line_.get_proxy(); }
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
+  ///@}
 
   /// Emitted with each value stored by `add`.
   sigc::signal<void(double)>& signal_value_added() { return value_added_; }
 
 protected:
+  /// Use `create`.
   StaticSerie(const Glib::ustring& name, const Glib::RefPtr<StaticSerieRenderer>& renderer);
 
 private:

@@ -35,21 +35,28 @@ public:
   /// Strokes `bounding_box` in the context's current style when "ONDREL_DEBUG" is set.
   void debug(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
+  /// The line style the renderer strokes with, null for the context's own.
   Glib::RefPtr<Path> get_line() const { return line_.get_value(); }
   /// Stores another style (null allowed: the context's style is then used) and notifies "line".
   void set_line(const Glib::RefPtr<Path>& line);
 
+  /// The properties "visible" and "line", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
   Glib::PropertyProxy<Glib::RefPtr<Path>> property_line() { return line_.get_proxy(); }
+  ///@}
 
+  /// The box of the last drawing, in widget pixels.
   BoundingBox bounding_box;
 
 protected:
+  /// For the renderers that derive from this one; `values` may be null.
   explicit StaticSerieRenderer(const Glib::RefPtr<StaticValues>& values = {});
 
   /// Applies the line style when there is one.
   void configure_line(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
+  /// The named values this renderer draws.
   Glib::RefPtr<StaticValues> values_;
 
 private:

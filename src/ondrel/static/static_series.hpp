@@ -20,6 +20,7 @@ class StaticChart;
 /// answers lookups and refuses further registrations with a critical.
 class StaticSeries : public Glib::Object {
 public:
+  /// Walks the series in registration order.
   using const_iterator = std::vector<Glib::RefPtr<StaticSerie>>::const_iterator;
 
   /// Appends `serie` (no duplicate test), follows its values and returns it.
@@ -29,9 +30,12 @@ public:
   /// The first serie whose current name has the bytes of `name`; throws ChartError SERIE_NOT_FOUND.
   Glib::RefPtr<StaticSerie> get_by_name(const Glib::ustring& name) const;
 
+  /// The registered series in drawing order, and their count.
+  ///@{
   const_iterator begin() const { return series_.begin(); }
   const_iterator end() const { return series_.end(); }
   std::size_t size() const { return series_.size(); }
+  ///@}
 
 private:
   friend class StaticChart;

@@ -25,7 +25,8 @@ public:
   /// Cairo stop at 32767 pixels), so a line this wide already covers any chart whole.
   static constexpr double kMaxWidth = 32767;
 
-  /// A `width` outside the limits is refused with a critical and the path gets width 1.
+  /// A style of `width` pixels in `color`, drawn only when `visible`, dashed when `dash` is
+  /// given. A `width` outside the limits is refused with a critical and the path gets width 1.
   static Glib::RefPtr<Path> create(double width, const Gdk::RGBA& color, bool visible,
                                    const std::optional<Dash>& dash = std::nullopt);
 
@@ -40,22 +41,36 @@ public:
   /// is applied instead, or a solid line when there was none.
   void configure(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
+  /// The line width in pixels.
+  ///@{
   double get_width() const { return width_.get_value(); }
   /// A width outside the limits is refused with a critical and the width stays; so is one
   /// written through the "width" property, which is set back to the previous width.
   void set_width(double width);
+  ///@}
+  /// The line colour.
+  ///@{
   Gdk::RGBA get_color() const { return color_.get_value(); }
   void set_color(const Gdk::RGBA& color);
+  ///@}
+  /// Whether `configure` applies the style; an invisible line is not drawn.
+  ///@{
   bool get_visible() const { return visible_.get_value(); }
   void set_visible(bool visible);
+  ///@}
 
+  /// The properties "width", "color" and "visible", to read, set or watch.
+  ///@{
   Glib::PropertyProxy<double> property_width() { return width_.get_proxy(); }
   Glib::PropertyProxy<Gdk::RGBA> property_color() { return color_.get_proxy(); }
   Glib::PropertyProxy<bool> property_visible() { return visible_.get_proxy(); }
+  ///@}
 
+  /// The dash pattern `configure` applies; none leaves the context's dash as it was.
   std::optional<Dash> dash;
 
 protected:
+  /// Use `create`.
   Path(double width, const Gdk::RGBA& color, bool visible, const std::optional<Dash>& dash);
 
 private:

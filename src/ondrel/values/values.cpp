@@ -36,12 +36,6 @@ void Values::add(const TimestampedValue& value) {
   ++count_;
 }
 
-void Values::drop_oldest() {
-  if (count_ > 1 && descends(get(0), get(1))) --descents_;
-  head_ = slot(1);
-  --count_;
-}
-
 void Values::grow() {
   const std::size_t wanted = std::min<std::size_t>(std::max(kFirstAllocation, allocated_ * 2), capacity_);
   std::unique_ptr<TimestampedValue[]> larger(new TimestampedValue[wanted]);

@@ -26,6 +26,7 @@ class Values : public Glib::Object {
 public:
   class const_iterator;
 
+  /// An empty buffer that keeps the newest `buffer_size` values.
   static Glib::RefPtr<Values> create(int buffer_size);
 
   /// Appends a copy of `value`, dropping the oldest one first when the buffer is full.
@@ -33,8 +34,11 @@ public:
   /// Removes every value; `bounds` keeps its extent.
   void clear();
 
+  /// The number of values stored, and whether there is none.
+  ///@{
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
+  ///@}
   /// The value at `index`, 0 being the oldest. Requires index < size().
   const TimestampedValue& get(std::size_t index) const { return storage_[slot(index)]; }
   /// The value at `index` and, in `length`, how many values from it on lie next to it in
@@ -45,22 +49,32 @@ public:
     length = std::min(count_ - index, at >= head_ ? allocated_ - at : head_ - at);
     return &storage_[at];
   }
+  /// The oldest and the newest value; the buffer must not be empty.
+  ///@{
   const TimestampedValue& first() const { return get(0); }
   const TimestampedValue& last() const { return get(count_ - 1); }
+  ///@}
+  /// The capacity: how many values the buffer keeps.
   int get_buffer_size() const { return capacity_; }
   /// True when every stored value is stamped no earlier than the one before it; a NaN stamp
   /// counts as out of order.
   bool is_in_time_order() const { return descents_ == 0; }
 
+  /// The values, oldest first.
+  ///@{
   const_iterator begin() const;
   const_iterator end() const;
+  ///@}
 
+  /// The lowest and highest value ever added.
   Glib::RefPtr<Bounds> get_bounds() const { return bounds_.get_value(); }
   /// Notifies "bounds" only when a different object is stored; null is refused.
   void set_bounds(const Glib::RefPtr<Bounds>& bounds);
+  /// The property "bounds", to read or watch.
   Glib::PropertyProxy_ReadOnly<Glib::RefPtr<Bounds>> property_bounds() const { return bounds_.get_proxy(); }
 
 protected:
+  /// Use `create`.
   explicit Values(int buffer_size);
 
 private:
@@ -69,7 +83,11 @@ private:
     return at < allocated_ ? at : at - allocated_;
   }
   void grow();
-  void drop_oldest();
+  void drop_oldest() {
+    if (count_ > 1 && descends(get(0), get(1))) --descents_;
+    head_ = slot(1);
+    --count_;
+  }
   static bool descends(const TimestampedValue& earlier, const TimestampedValue& later) {
     return !(later.timestamp >= earlier.timestamp);
   }
@@ -87,16 +105,25 @@ private:
 /// Walks a Values buffer oldest to newest without copying it.
 class Values::const_iterator {
 public:
+  /// The standard iterator traits: a random-access iterator over `TimestampedValue`.
+  ///@{
   using iterator_category = std::random_access_iterator_tag;
   using value_type = TimestampedValue;
   using difference_type = std::ptrdiff_t;
   using pointer = const TimestampedValue*;
   using reference = const TimestampedValue&;
+  ///@}
 
+  /// The position `index` in `values`, 0 the oldest.
   const_iterator(const Values* values, std::size_t index) : values_(values), index_(index) {}
 
+  /// The value at this position.
+  ///@{
   reference operator*() const { return values_->get(index_); }
   pointer operator->() const { return &values_->get(index_); }
+  ///@}
+  /// Moves to the next newer value.
+  ///@{
   const_iterator& operator++() {
     ++index_;
     return *this;
@@ -106,15 +133,21 @@ public:
     ++index_;
     return before;
   }
+  ///@}
+  /// Moves `n` values towards the newest.
   const_iterator& operator+=(difference_type n) {
     index_ += n;
     return *this;
   }
+  /// The number of values from `other` to this position.
   difference_type operator-(const const_iterator& other) const {
     return static_cast<difference_type>(index_) - static_cast<difference_type>(other.index_);
   }
+  /// Whether two positions in the same buffer are the same.
+  ///@{
   bool operator==(const const_iterator& other) const { return index_ == other.index_; }
   bool operator!=(const const_iterator& other) const { return index_ != other.index_; }
+  ///@}
 
 private:
   const Values* values_;

@@ -1,0 +1,66 @@
+#include <ondrel/raster/centerline_envelope.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace Ondrel::detail {
+
+void CenterlineEnvelope::reset(const StripGrid& grid) {
+  grid_ = grid;
+  strips_.assign(grid.count, Strip{HUGE_VALF, -HUGE_VALF, 0, 0, 0, 0, 0, 0});
+  begin_ = grid.count;
+  end_ = 0;
+}
+
+void CenterlineEnvelope::put(long j, double x, double y) {
+  Strip& strip = strips_[j];
+  const float at = static_cast<float>(y), where = static_cast<float>(x);
+  if (!(strip.lowest <= strip.highest)) {
+    strip = {at, at, at, at, where, where, where, where};
+    begin_ = std::min(begin_, static_cast<int>(j));
+    end_ = std::max(end_, static_cast<int>(j) + 1);
+    return;
+  }
+  if (at < strip.lowest) {
+    strip.lowest = at;
+    strip.lowest_x = where;
+  }
+  if (at > strip.highest) {
+    strip.highest = at;
+    strip.highest_x = where;
+  }
+  strip.last = at;
+  strip.left = std::min(strip.left, where);
+  strip.right = std::max(strip.right, where);
+}
+
+void CenterlineEnvelope::add_crossing_segment(double x0, double y0, double x1, double y1) {
+  if (x1 < x0) {
+    std::swap(x0, x1);
+    std::swap(y0, y1);
+  }
+  const double low = grid_.left(0), high = grid_.left(grid_.count);
+  if (!(x1 >= low && x0 < high)) return;
+  const double slope = x1 > x0 ? (y1 - y0) / (x1 - x0) : 0;
+  if (x0 < low) {
+    y0 += (low - x0) * slope;
+    x0 = low;
+  }
+  if (x1 >= high) {
+    y1 -= (x1 - high) * slope;
+    x1 = std::nextafter(high, low);
+  }
+  const long first = std::clamp(grid_.index(x0), 0L, static_cast<long>(grid_.count) - 1);
+  const long last = std::clamp(grid_.index(x1), 0L, static_cast<long>(grid_.count) - 1);
+  put(first, x0, y0);
+  for (long j = first; j < last; ++j) {
+    const double edge = grid_.left(static_cast<int>(j) + 1);
+    const double y = y0 + (edge - x0) * slope;
+    put(j, edge, y);
+    put(j + 1, edge, y);
+  }
+  put(last, x1, y1);
+}
+
+}  // namespace Ondrel::detail

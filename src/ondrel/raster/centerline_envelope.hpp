@@ -1,0 +1,74 @@
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include <ondrel/raster/strip_grid.hpp>
+
+namespace Ondrel::detail {
+
+/// Per strip, the vertical extent of a polyline's centre line within the strip, the
+/// crossings of the strip's edges included, and the first and last y it had there:
+/// one pass over the segments, a few comparisons each, however many share a strip.
+class CenterlineEnvelope {
+public:
+  struct Strip {
+    float lowest;   ///< smallest y (the top); greater than `highest` while empty
+    float highest;  ///< largest y
+    float first;    ///< y where the line entered the strip
+    float last;     ///< y where it left
+    float left;     ///< the smallest x the line reached in the strip
+    float right;    ///< the largest
+    float lowest_x;   ///< where it reached `lowest`
+    float highest_x;  ///< where it reached `highest`
+  };
+
+  /// Empties the strips of `grid`, reusing the storage while it is large enough.
+  void reset(const StripGrid& grid);
+
+  /// Adds the segment from (x0, y0) to (x1, y1), mask pixels, in drawing order; the part
+  /// outside the grid is left out.
+  void add_segment(double x0, double y0, double x1, double y1) {
+    // Most segments of a dense stretch begin and end in one strip.
+    const double from = (x0 - grid_.origin) * StripGrid::kPerPixel, to = (x1 - grid_.origin) * StripGrid::kPerPixel;
+    if (from >= 0 && to >= 0 && from < grid_.count && to < grid_.count) {
+      const long j = static_cast<long>(from);
+      if (j == static_cast<long>(to) && !empty(static_cast<int>(j))) {
+        // The start is the previous segment's end, already in the strip.
+        Strip& strip = strips_[j];
+        const float y = static_cast<float>(y1), x = static_cast<float>(x1);
+        if (y < strip.lowest) {
+          strip.lowest = y;
+          strip.lowest_x = x;
+        }
+        if (y > strip.highest) {
+          strip.highest = y;
+          strip.highest_x = x;
+        }
+        strip.last = y;
+        strip.left = std::min(strip.left, x);
+        strip.right = std::max(strip.right, x);
+        return;
+      }
+    }
+    add_crossing_segment(x0, y0, x1, y1);
+  }
+
+  bool empty(int j) const { return !(strips_[j].lowest <= strips_[j].highest); }
+  const Strip& strip(int j) const { return strips_[j]; }
+  int count() const { return static_cast<int>(strips_.size()); }
+  /// The strips that hold anything lie in [begin(), end()).
+  int begin() const { return begin_; }
+  int end() const { return end_; }
+
+private:
+  void add_crossing_segment(double x0, double y0, double x1, double y1);
+  void put(long j, double x, double y);
+
+  StripGrid grid_;
+  std::vector<Strip> strips_;
+  int begin_ = 0;
+  int end_ = 0;
+};
+
+}  // namespace Ondrel::detail

@@ -1,0 +1,126 @@
+#include <ondrel/raster/coverage_mask.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Ondrel::detail {
+
+CoverageMask::~CoverageMask() {
+  if (surface_) cairo_surface_destroy(surface_);
+}
+
+void CoverageMask::reset(const RasterTarget& target) {
+  const bool same_size = surface_ && target.width == target_.width && target.height == target_.height;
+  if (!same_size) {
+    if (surface_) cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    data_ = nullptr;
+    if (target.width > 0 && target.height > 0) {
+      surface_ = cairo_image_surface_create(CAIRO_FORMAT_A8, target.width, target.height);
+      if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+      } else {
+        data_ = cairo_image_surface_get_data(surface_);
+        stride_ = cairo_image_surface_get_stride(surface_);
+      }
+    }
+    direct_.assign(target.height + 2, 0);
+    steps_.assign(target.height + 2, 0);
+  } else if (!empty()) {
+    cairo_surface_flush(surface_);
+    for (int y = ink_top_; y < ink_bottom_; ++y) std::memset(data_ + y * stride_ + ink_left_, 0, ink_right_ - ink_left_);
+  }
+  target_ = target;
+  if (!surface_) target_.width = target_.height = 0;
+  ink_left_ = target_.width;
+  ink_right_ = 0;
+  ink_top_ = target_.height;
+  ink_bottom_ = 0;
+  rows_begin_ = target_.height;
+  rows_end_ = 0;
+}
+
+void CoverageMask::add(const StripProfile& profile, double weight) {
+  const int height = target_.height;
+  if (!(profile.value > 0) || !(profile.d > 0) || !(profile.a < height) || !(profile.a < profile.d)) return;
+  const int begin = std::max(0, static_cast<int>(std::floor(std::max(profile.a, -1.0f))));
+  const int end = std::min(height, static_cast<int>(std::ceil(std::min<float>(profile.d, height + 1.0f))));
+  if (begin >= end) return;
+  rows_begin_ = std::min(rows_begin_, begin);
+  rows_end_ = std::max(rows_end_, end);
+  // Rows wholly within the flat part go through the steps: one entry each end.
+  const int flat_begin = std::max(begin, static_cast<int>(std::ceil(profile.b)));
+  const int flat_end = std::min(end, static_cast<int>(std::floor(profile.c)));
+  const float flat = static_cast<float>(weight * profile.value);
+  if (flat_begin < flat_end) {
+    steps_[flat_begin] += flat;
+    steps_[flat_end] -= flat;
+  }
+  for (int y = begin; y < end; ++y) {
+    if (y == flat_begin && flat_begin < flat_end) {
+      y = flat_end - 1;
+      continue;
+    }
+    direct_[y] += static_cast<float>(weight * profile.row(y));
+  }
+}
+
+void CoverageMask::write_column(int column) {
+  if (rows_begin_ >= rows_end_) return;
+  float running = 0;
+  bool inked = false;
+  for (int y = rows_begin_; y < rows_end_; ++y) {
+    running += steps_[y];
+    const float coverage = direct_[y] + running;
+    direct_[y] = 0;
+    steps_[y] = 0;
+    const int level = static_cast<int>(std::min(coverage, 1.0f) * 255 + 0.5f);
+    if (level <= 0) continue;
+    data_[y * stride_ + column] = static_cast<unsigned char>(level);
+    ink_top_ = std::min(ink_top_, y);
+    ink_bottom_ = std::max(ink_bottom_, y + 1);
+    inked = true;
+  }
+  steps_[rows_end_] = 0;
+  if (inked) {
+    ink_left_ = std::min(ink_left_, column);
+    ink_right_ = std::max(ink_right_, column + 1);
+  }
+  rows_begin_ = target_.height;
+  rows_end_ = 0;
+}
+
+void CoverageMask::place(cairo_t* cr) const {
+  cairo_identity_matrix(cr);
+  cairo_surface_mark_dirty(surface_);
+  cairo_surface_set_device_scale(surface_, target_.device_scale, target_.device_scale);
+  const double s = target_.device_scale;
+  cairo_rectangle(cr, target_.place_x + ink_left_ / s, target_.place_y + ink_top_ / s, (ink_right_ - ink_left_) / s,
+                  (ink_bottom_ - ink_top_) / s);
+  cairo_clip(cr);
+}
+
+void CoverageMask::paint(cairo_t* cr) const {
+  if (empty()) return;
+  cairo_save(cr);
+  cairo_new_path(cr);
+  place(cr);
+  cairo_mask_surface(cr, surface_, target_.place_x, target_.place_y);
+  cairo_restore(cr);
+}
+
+void CoverageMask::paint_within_path(cairo_t* cr) const {
+  if (empty()) {
+    cairo_new_path(cr);
+    return;
+  }
+  cairo_save(cr);
+  cairo_clip(cr);
+  place(cr);
+  cairo_mask_surface(cr, surface_, target_.place_x, target_.place_y);
+  cairo_restore(cr);
+}
+
+}  // namespace Ondrel::detail

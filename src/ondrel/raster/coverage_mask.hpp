@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <vector>
+
+#include <ondrel/raster/raster_target.hpp>
+#include <ondrel/raster/strip_grid.hpp>
+#include <ondrel/raster/strip_profile.hpp>
+
+namespace Ondrel::detail {
+
+/// An A8 image of how much of each device pixel a serie covers, kept from frame to frame
+/// and reallocated only when its size changes, then painted in the context's source
+/// through one mask operation.
+class CoverageMask {
+public:
+  CoverageMask() = default;
+  ~CoverageMask();
+  CoverageMask(const CoverageMask&) = delete;
+  CoverageMask& operator=(const CoverageMask&) = delete;
+
+  /// Sizes the mask for `target` and clears it.
+  void reset(const RasterTarget& target);
+
+  /// Sets every pixel column from the strips of `grid` that overlap it, each weighted by
+  /// the overlap: `profiles(j, out, left, right)` writes up to two profiles of strip j
+  /// into `out` and returns how many; it may narrow the x range they cover, `left` to
+  /// `right` (the strip's edges on entry), to where the strip holds anything.
+  template <typename Profiles>
+  void fill(const StripGrid& grid, Profiles profiles);
+
+  /// Paints the context's source through the mask (nothing when it is empty).
+  void paint(cairo_t* cr) const;
+  /// As `paint`, within the user-space rectangles the caller has added to the path only
+  /// (the path is consumed).
+  void paint_within_path(cairo_t* cr) const;
+
+  bool empty() const { return ink_left_ >= ink_right_; }
+
+private:
+  void add(const StripProfile& profile, double weight);
+  void write_column(int column);
+  void place(cairo_t* cr) const;
+
+  RasterTarget target_;
+  cairo_surface_t* surface_ = nullptr;
+  unsigned char* data_ = nullptr;
+  int stride_ = 0;
+  // One pixel column's coverage being summed: rows given directly and, for the flat
+  // parts of the profiles, steps whose running sum covers the rows below them.
+  std::vector<float> direct_;
+  std::vector<float> steps_;
+  int rows_begin_ = 0;
+  int rows_end_ = 0;
+  // The columns and rows written since the last reset.
+  int ink_left_ = 0, ink_right_ = 0, ink_top_ = 0, ink_bottom_ = 0;
+};
+
+template <typename Profiles>
+void CoverageMask::fill(const StripGrid& grid, Profiles profiles) {
+  StripProfile shapes[2];
+  for (int column = 0; column < target_.width; ++column) {
+    const long first = std::max(0L, grid.index(column));
+    const long last = std::min(static_cast<long>(grid.count) - 1, grid.index(column + 1.0));
+    for (long j = first; j <= last; ++j) {
+      double left = grid.left(static_cast<int>(j)), right = left + StripGrid::kWidth;
+      const int n = profiles(static_cast<int>(j), shapes, left, right);
+      const double weight = std::min(column + 1.0, right) - std::max<double>(column, left);
+      if (!(weight > 0)) continue;
+      for (int i = 0; i < n; ++i) add(shapes[i], weight);
+    }
+    write_column(column);
+  }
+}
+
+}  // namespace Ondrel::detail

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <ondrel/raster/strip_grid.hpp>
+#include <ondrel/raster/strip_spans.hpp>
+
+namespace Ondrel::detail {
+
+/// How a stroke looks, in mask pixels: Cairo's line width, join, cap and miter limit.
+struct StrokeStyle {
+  /// Wider strokes than this (device pixels) are painted through paths.
+  static constexpr double kMaxWidth = 512;
+
+  double half_width = 0.5;
+  cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
+  cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
+  double miter_limit = 10;
+
+  /// The style `cr` strokes with at `scale` device pixels per user unit; a width that
+  /// is not a number counts as 0 and one beyond kMaxWidth as kMaxWidth.
+  static StrokeStyle of(cairo_t* cr, double scale);
+};
+
+/// Cairo's stroke of a polyline, one segment at a time, sampled at the centre of every
+/// strip: each segment's rectangle, the join at its end and the caps at a run's ends are
+/// convex shapes whose extent at a strip's centre widens that strip's span. Exact in y,
+/// four samples a pixel in x.
+class SegmentStroker {
+public:
+  SegmentStroker(const StripGrid& grid, StripSpans& spans, const StrokeStyle& style)
+      : grid_(grid), spans_(spans), style_(style) {}
+
+  /// The rectangle of the segment from (ax, ay) to (bx, by), mask pixels.
+  void segment(double ax, double ay, double bx, double by);
+  /// The join at (bx, by) between the segments from (ax, ay) and to (cx, cy).
+  void join(double ax, double ay, double bx, double by, double cx, double cy);
+  /// The cap at (ax, ay) of a run whose line goes on towards (bx, by).
+  void cap(double ax, double ay, double bx, double by);
+
+private:
+  struct Vertex {
+    double x, y;
+  };
+  void polygon(const Vertex* vertices, int n);
+  void disk(double cx, double cy);
+
+  const StripGrid& grid_;
+  StripSpans& spans_;
+  StrokeStyle style_;
+};
+
+}  // namespace Ondrel::detail

@@ -1,0 +1,195 @@
+#include <cairomm/surface.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "allocation_counter.hpp"
+#include "canvas.hpp"
+#include "fidelity.hpp"
+#include "placed_values.hpp"
+#include <ondrel/raster/coverage_mask.hpp>
+#include <ondrel/raster/exact_paths.hpp>
+#include <ondrel/raster/raster_target.hpp>
+#include <ondrel/raster/segment_stroker.hpp>
+#include <ondrel/raster/strip_grid.hpp>
+#include <ondrel/renderers/line.hpp>
+#include <ondrel/style/rgba.hpp>
+
+using namespace Ondrel;
+using namespace Ondrel::Testing;
+
+namespace {
+
+constexpr int kXMax = 380;
+
+uint64_t next_random(uint64_t& state) {
+  uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// A noisy line of `per_column` values to a pixel column up to `newest`, of which the
+// buffer keeps the newest `kept`.
+Glib::RefPtr<Values> noisy(double newest, int per_column, int count, int kept) {
+  auto values = Values::create(kept);
+  uint64_t state = 7;
+  const double spacing = 1024.0 * 1000 / per_column;
+  for (int i = 0; i < count; ++i) {
+    const double u = static_cast<double>(next_random(state) >> 11) / 9007199254740992.0;
+    values->add({newest - (count - 1 - i) * spacing, 60 + 30 * std::sin(i * 0.002) + 12 * (u - 0.5)});
+  }
+  return values;
+}
+
+}  // namespace
+
+TEST(StripGrid, EdgesLieAtMultiplesOfTheStripPeriodWhereverTheAnchorIs) {
+  const double pixels_per_ms = 1 / 40.0;  // a strip is 10 ms
+  for (const double anchor_time : {0.0, 1234.5, 1.7e12 + 3.25}) {
+    for (const double anchor_x : {-3.3, 0.0, 57.125, 399.9}) {
+      const detail::StripGrid grid = detail::StripGrid::anchored(100, 2, anchor_x, anchor_time, pixels_per_ms);
+      EXPECT_LE(grid.left(0), -2.0);
+      EXPECT_GT(grid.left(0), -2.0 - 2 * detail::StripGrid::kWidth);
+      EXPECT_GE(grid.left(grid.count), 102.0);
+      const double edge_time = anchor_time + (grid.left(7) - anchor_x) / pixels_per_ms;
+      const double strips = edge_time / 10;
+      EXPECT_NEAR(strips, std::round(strips), 1e-4) << anchor_time << " " << anchor_x;
+    }
+  }
+}
+
+TEST(SegmentStroker, SamplesTheStrokeAtStripCentresExactlyInY) {
+  const detail::StripGrid grid = detail::StripGrid::anchored(40, 1, 0, 0, 0);
+  detail::StripSpans spans;
+  spans.reset(grid.count);
+  detail::StrokeStyle style;
+  style.half_width = 1.5;
+  detail::SegmentStroker stroker(grid, spans, style);
+  stroker.segment(10, 20, 30, 20);
+  stroker.segment(30, 20, 30.01, 40);  // a turn down: a miter at (30, 20) once joined
+  stroker.join(10, 20, 30, 20, 30.01, 40);
+  for (int j = 0; j < grid.count; ++j) {
+    const double x = grid.center(j);
+    if (x > 10.2 && x < 28) {
+      EXPECT_FLOAT_EQ(spans.top(j), 18.5) << x;
+      EXPECT_FLOAT_EQ(spans.bottom(j), 21.5) << x;
+    }
+    if (x > 30.2 && x < 31.3) {
+      EXPECT_NEAR(spans.top(j), 18.5, 0.02) << "the miter reaches the corner at " << x;
+    }
+    if (x < 9.9 || x > 31.6) {
+      EXPECT_TRUE(spans.empty(j)) << x;
+    }
+  }
+}
+
+TEST(CoverageMask, RowsTakeTheShareOfTheProfileThatCoversThem) {
+  Canvas canvas(8, 8);
+  const auto target = detail::raster_target(canvas.ctx->cobj(), {{0, 8}, {0, 8}, 8, 8});
+  ASSERT_TRUE(target);
+  const detail::StripGrid grid = detail::StripGrid::anchored(8, 1, 0, 0, 0);
+  detail::CoverageMask mask;
+  mask.reset(*target);
+  mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
+    const double x = grid.center(j);
+    if (x < 2 || x > 4) return 0;
+    out[0] = detail::StripProfile::box(1.5, 3.25);
+    return 1;
+  });
+  canvas.ctx->set_source_rgba(0, 0, 0, 1);
+  mask.paint(canvas.ctx->cobj());
+  const std::vector<int> column_2 = {canvas.at(2, 0).alpha, canvas.at(2, 1).alpha, canvas.at(2, 2).alpha,
+                                     canvas.at(2, 3).alpha, canvas.at(2, 4).alpha};
+  EXPECT_EQ(column_2, (std::vector<int>{0, 128, 255, 64, 0}));
+  EXPECT_EQ(canvas.at(1, 2).alpha, 0);
+  EXPECT_EQ(canvas.at(4, 2).alpha, 0);
+}
+
+TEST(RasterTarget, MasksOnlyWhereTheyPaintWhatPathsPaint) {
+  const Boundaries area{{20, 380}, {20, 280}, 360, 260};
+  Canvas canvas(400, 300);
+  cairo_t* cr = canvas.ctx->cobj();
+  const auto plain = detail::raster_target(cr, area);
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->width, 360);
+  EXPECT_EQ(plain->height, 260);
+  EXPECT_EQ(plain->mask_x(20), 0);
+
+  canvas.ctx->save();
+  canvas.ctx->translate(0.5, 0);
+  canvas.ctx->scale(2, 2);
+  const auto scaled = detail::raster_target(cr, area);
+  ASSERT_TRUE(scaled);
+  EXPECT_EQ(scaled->scale, 2);
+  EXPECT_EQ(scaled->width, 400 - 40);  // the clip ends at the canvas
+  EXPECT_DOUBLE_EQ(scaled->mask_x(20), 0.5);
+  canvas.ctx->rotate(0.1);
+  EXPECT_FALSE(detail::raster_target(cr, area)) << "rotated";
+  canvas.ctx->restore();
+
+  canvas.ctx->save();
+  canvas.ctx->set_dash(std::vector<double>{4, 2}, 0);
+  EXPECT_FALSE(detail::raster_target(cr, area)) << "dashed";
+  canvas.ctx->restore();
+  {
+    const detail::ExactPathsRequest exact(cr, true);
+    EXPECT_FALSE(detail::raster_target(cr, area)) << "exact paths asked for";
+  }
+  canvas.ctx->save();
+  canvas.ctx->rectangle(0, 0, 10, 10);
+  canvas.ctx->clip();
+  const auto clipped = detail::raster_target(cr, area);
+  ASSERT_TRUE(clipped);
+  EXPECT_EQ(clipped->width, 0) << "nothing of the area is left to paint";
+  canvas.ctx->restore();
+
+  const cairo_rectangle_t extents{0, 0, 400, 300};
+  cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+  cairo_t* recorder = cairo_create(recording);
+  EXPECT_FALSE(detail::raster_target(recorder, area)) << "a recording surface";
+  cairo_destroy(recorder);
+  cairo_surface_destroy(recording);
+}
+
+TEST(LineMasks, DroppingTheOldestValuesLeavesTheRestOfTheLineAsItWas) {
+  // The strips follow time, not the first value in view: a buffer that has let go of
+  // its oldest values samples the others as before.
+  const double newest = pinned_newest_timestamp();
+  auto config = slow_layout(kXMax);
+  const int count = 360 * 100;
+  const std::vector<int> kept = {count, count - 5037};
+  std::vector<Canvas> pictures;
+  for (const int keep : kept) {
+    auto renderer = Line::create(noisy(newest, 100, count, keep));
+    Canvas fast(400, 300), exact(400, 300);
+    draw_both_ways(fast, exact, newest, 0.3, [&](const Cairo::RefPtr<Cairo::Context>& ctx) {
+      renderer->draw(ctx, config);
+    });
+    pictures.push_back(fast);
+  }
+  int differing = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 100; x < 400; ++x) differing += std::abs(pictures[0].at(x, y).alpha - pictures[1].at(x, y).alpha) > 1;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(LineMasks, TheMasksAndStripsAreKeptWhileTheSizeStays) {
+  const double newest = pinned_newest_timestamp();
+  // Allocations of a frame after one of `before_width` pixels, at a width of 380.
+  auto allocations_of = [&](int count, int before_width) {
+    auto renderer = Line::create(noisy(newest, std::max(1, count / 360), count, count));
+    Canvas canvas(400, 300);
+    renderer->draw(canvas.ctx, slow_layout(before_width));
+    auto config = slow_layout(kXMax);
+    AllocationCounter counter;
+    renderer->draw(canvas.ctx, config);
+    return counter.count();
+  };
+  const int steady = allocations_of(10, kXMax);
+  EXPECT_EQ(allocations_of(100000, kXMax), steady) << "nothing per value";
+  EXPECT_GT(allocations_of(10, 200), steady) << "a new size makes new masks and strips";
+}
