@@ -41,8 +41,11 @@ std::optional<RasterTarget> raster_target(cairo_t* cr, const Boundaries& area) {
   const double ty = m.y0 * sy + oy;
   double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
   cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-  const double x1 = std::max<double>(area.x.min, cx1), x2 = std::min<double>(area.x.min + area.width, cx2);
-  const double y1 = std::max<double>(area.y.min, cy1), y2 = std::min<double>(area.y.min + area.height, cy2);
+  // Summed in double: the area's ends may lie anywhere in the 32-bit range.
+  const double right_end = static_cast<double>(area.x.min) + area.width;
+  const double bottom_end = static_cast<double>(area.y.min) + area.height;
+  const double x1 = std::max<double>(area.x.min, cx1), x2 = std::min(right_end, cx2);
+  const double y1 = std::max<double>(area.y.min, cy1), y2 = std::min(bottom_end, cy2);
   if (!(x2 > x1 && y2 > y1)) return target;
 
   const double left = std::floor(x1 * target.scale + tx), right = std::ceil(x2 * target.scale + tx);
