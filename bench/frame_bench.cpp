@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,13 +41,29 @@ bool exact_measured(Kind kind, Workload workload, std::size_t size) {
   return size < 100'000 || kind != Kind::BAR;
 }
 
+// Seconds one frame takes, measured once. A frame ten times smaller that takes more than a
+// tenth of the limit rules a case out without drawing it: a million banded noisy values
+// would take hours.
+double seconds_per_frame(Kind kind, Workload workload, std::size_t size, double visible_share, bool exact_paths) {
+  static std::map<std::tuple<Kind, Workload, std::size_t, double, bool>, double> measured;
+  const auto key = std::make_tuple(kind, workload, size, visible_share, exact_paths);
+  const auto found = measured.find(key);
+  if (found != measured.end()) return found->second;
+  double seconds = HUGE_VAL;
+  if (size <= 1'000 || seconds_per_frame(kind, workload, size / 10, 1.0, exact_paths) * 10 <= kLongestFrame) {
+    seconds = scene_for(kind, workload, size, visible_share).seconds_per_frame(exact_paths);
+  }
+  measured[key] = seconds;
+  return seconds;
+}
+
 void frame(benchmark::State& state, Kind kind, Workload workload, std::size_t size, double visible_share,
            bool exact_paths) {
-  Scene& scene = scene_for(kind, workload, size, visible_share);
-  if (scene.seconds_per_frame(exact_paths) > kLongestFrame) {
+  if (seconds_per_frame(kind, workload, size, visible_share, exact_paths) > kLongestFrame) {
     state.SkipWithError("a frame takes longer than 5 s");
     return;
   }
+  Scene& scene = scene_for(kind, workload, size, visible_share);
   for (auto _ : state) scene.render(exact_paths);
   state.counters["points"] = static_cast<double>(scene.drawn_points());
   if (exact_paths || visible_share < 1 || !exact_measured(kind, workload, size)) return;

@@ -6,7 +6,8 @@
 // 0 whenever the load falls. Where /proc cannot be read it plots generated signals instead.
 // Every serie takes the next colour of the library's palette; the chart follows the GTK
 // theme, and "Dark" switches it between light and dark. "Save PNG" writes the chart into
-// the directory the demo was started from and prints the path.
+// the directory the demo was started from and prints the path. A hint under the chart
+// says how to explore it: scroll back, zoom, hover for values, hide series.
 // A second tab shows a category chart: visits per weekday.
 
 #include <glibmm/datetime.h>
@@ -163,7 +164,15 @@ public:
     bar_.pack_start(save_, Gtk::PACK_SHRINK);
     bar_.pack_start(dark_, Gtk::PACK_SHRINK);
     bar_.pack_start(status_, Gtk::PACK_EXPAND_WIDGET);
+    chart_.signal_serie_toggled().connect([this](const Glib::RefPtr<Ondrel::Serie>& serie) {
+      status_.set_text(serie->get_name() + (serie->get_visible() ? " shown" : " hidden"));
+    });
+    hint_.set_xalign(0);
+    hint_.set_ellipsize(Pango::ELLIPSIZE_END);
+    hint_.set_margin_start(6);
+    hint_.get_style_context()->add_class("dim-label");
     layout_.pack_start(chart_, Gtk::PACK_EXPAND_WIDGET);
+    layout_.pack_start(hint_, Gtk::PACK_SHRINK);
     layout_.pack_start(bar_, Gtk::PACK_SHRINK);
     pages_.append_page(layout_, "Live");
     pages_.append_page(weekdays_, "Per weekday");
@@ -245,6 +254,9 @@ private:
   Gtk::Button save_;
   Gtk::ToggleButton dark_;
   Gtk::Label status_;
+  Gtk::Label hint_{
+      "Drag to scroll back, wheel or +/- to zoom, space to pause, End or double-click for live, "
+      "a legend click or 1-9 to hide a serie"};
   WeekdayPage weekdays_;
   Gtk::Notebook pages_;
   sigc::connection sampler_;

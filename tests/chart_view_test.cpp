@@ -368,3 +368,40 @@ TEST(ChartKeys, AClickTakesTheFocusAndTheThemeDrawsItsRing) {
   EXPECT_GE(ring->x1, 396);
   EXPECT_GE(ring->y1, 296);
 }
+
+TEST(ChartLegend, AClickOnAnEntryTogglesItsSerieWhichStaysListedDimmed) {
+  ShownZigzag shown;
+  Chart& chart = shown.chart;
+  auto other = Serie::create("other", Line::create(Values::create(4)));
+  other->set_main_color(rgba(0, 0.8, 0.2, 1));
+  chart.add_serie(other);
+  chart.config->padding.bottom = 60;  // room for the legend
+  chart.set_span_end(shown.serie->get_values()->last().timestamp);
+  ASSERT_TRUE(shown.shown.draws_again());
+  const std::vector<BoundingBox>& entries = chart.get_legend()->get_entry_boxes();
+  ASSERT_EQ(entries.size(), 2u);
+  const BoundingBox entry = entries[1];
+  const int square_x = static_cast<int>(entry.x) + 7, square_y = static_cast<int>(entry.y + entry.height / 2);
+  std::vector<Glib::RefPtr<Serie>> toggled;
+  chart.signal_serie_toggled().connect([&](const Glib::RefPtr<Serie>& serie) { toggled.push_back(serie); });
+  const Canvas::Pixel shown_square = shown.widget_frame().at(square_x, square_y);
+  EXPECT_EQ(shown_square.green, 204);
+
+  shown.events.click(entry.x + entry.width - 2, entry.y + entry.height / 2);  // on the name
+  EXPECT_FALSE(other->get_visible());
+  EXPECT_TRUE(shown.serie->get_visible());
+  EXPECT_EQ(toggled, (std::vector<Glib::RefPtr<Serie>>{other}));
+  const Canvas::Pixel dimmed = shown.widget_frame().at(square_x, square_y);
+  EXPECT_LT(dimmed.green, 150) << "dimmed";
+  EXPECT_GT(dimmed.green, dimmed.red + 20) << "still listed in its colour";
+
+  shown.events.drag(entry.x + 5, entry.y + 5, entry.x + 60, entry.y + 5);
+  shown.events.click(entry.x - 5, entry.y + entry.height / 2);  // between two entries
+  shown.events.click(entry.x + 5, entry.y - 3);                  // above the row
+  EXPECT_EQ(toggled.size(), 1u) << "neither a drag nor a click beside an entry toggles";
+
+  shown.events.click(square_x, square_y);
+  EXPECT_TRUE(other->get_visible());
+  EXPECT_EQ(toggled.size(), 2u);
+  EXPECT_EQ(shown.widget_frame().at(square_x, square_y).green, 204);
+}

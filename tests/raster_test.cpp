@@ -56,7 +56,9 @@ TEST(StripGrid, EdgesLieAtMultiplesOfTheStripPeriodWhereverTheAnchorIs) {
       EXPECT_GE(grid.left(grid.count), 102.0);
       const double edge_time = anchor_time + (grid.left(7) - anchor_x) / pixels_per_ms;
       const double strips = edge_time / 10;
-      EXPECT_NEAR(strips, std::round(strips), 1e-4) << anchor_time << " " << anchor_x;
+      // Within half a step of the 1/256 pixel grid the edges are rounded to.
+      EXPECT_NEAR(strips, std::round(strips), (1.0 / 512) / detail::StripGrid::kWidth + 1e-6)
+          << anchor_time << " " << anchor_x;
     }
   }
 }
@@ -88,7 +90,7 @@ TEST(SegmentStroker, SamplesTheStrokeAtStripCentresExactlyInY) {
 
 TEST(CoverageMask, RowsTakeTheShareOfTheProfileThatCoversThem) {
   Canvas canvas(8, 8);
-  const auto target = detail::raster_target(canvas.ctx->cobj(), {{0, 8}, {0, 8}, 8, 8});
+  const auto target = detail::raster_target(canvas.ctx->cobj());
   ASSERT_TRUE(target);
   const detail::StripGrid grid = detail::StripGrid::anchored(8, 1, 0, 0, 0);
   detail::CoverageMask mask;
@@ -109,47 +111,52 @@ TEST(CoverageMask, RowsTakeTheShareOfTheProfileThatCoversThem) {
 }
 
 TEST(RasterTarget, MasksOnlyWhereTheyPaintWhatPathsPaint) {
-  const Boundaries area{{20, 380}, {20, 280}, 360, 260};
   Canvas canvas(400, 300);
   cairo_t* cr = canvas.ctx->cobj();
-  const auto plain = detail::raster_target(cr, area);
+  canvas.ctx->save();
+  canvas.ctx->rectangle(20, 20, 360, 260);
+  canvas.ctx->clip();
+  const auto plain = detail::raster_target(cr);
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->width, 360);
   EXPECT_EQ(plain->height, 260);
   EXPECT_EQ(plain->mask_x(20), 0);
+  canvas.ctx->restore();
 
   canvas.ctx->save();
   canvas.ctx->translate(0.5, 0);
   canvas.ctx->scale(2, 2);
-  const auto scaled = detail::raster_target(cr, area);
+  const auto scaled = detail::raster_target(cr);
   ASSERT_TRUE(scaled);
   EXPECT_EQ(scaled->scale, 2);
-  EXPECT_EQ(scaled->width, 400 - 40);  // the clip ends at the canvas
-  EXPECT_DOUBLE_EQ(scaled->mask_x(20), 0.5);
+  EXPECT_EQ(scaled->width, 400) << "the whole canvas, unclipped";
+  EXPECT_DOUBLE_EQ(scaled->mask_x(20), 40.5);
   canvas.ctx->rotate(0.1);
-  EXPECT_FALSE(detail::raster_target(cr, area)) << "rotated";
+  EXPECT_FALSE(detail::raster_target(cr)) << "rotated";
   canvas.ctx->restore();
 
   canvas.ctx->save();
   canvas.ctx->set_dash(std::vector<double>{4, 2}, 0);
-  EXPECT_FALSE(detail::raster_target(cr, area)) << "dashed";
+  EXPECT_FALSE(detail::raster_target(cr)) << "dashed";
   canvas.ctx->restore();
   {
     const detail::ExactPathsRequest exact(cr, true);
-    EXPECT_FALSE(detail::raster_target(cr, area)) << "exact paths asked for";
+    EXPECT_FALSE(detail::raster_target(cr)) << "exact paths asked for";
   }
   canvas.ctx->save();
   canvas.ctx->rectangle(0, 0, 10, 10);
   canvas.ctx->clip();
-  const auto clipped = detail::raster_target(cr, area);
+  canvas.ctx->rectangle(50, 50, 10, 10);
+  canvas.ctx->clip();
+  const auto clipped = detail::raster_target(cr);
   ASSERT_TRUE(clipped);
-  EXPECT_EQ(clipped->width, 0) << "nothing of the area is left to paint";
+  EXPECT_EQ(clipped->width, 0) << "the clip leaves nothing to paint";
   canvas.ctx->restore();
 
   const cairo_rectangle_t extents{0, 0, 400, 300};
   cairo_surface_t* recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
   cairo_t* recorder = cairo_create(recording);
-  EXPECT_FALSE(detail::raster_target(recorder, area)) << "a recording surface";
+  EXPECT_FALSE(detail::raster_target(recorder)) << "a recording surface";
   cairo_destroy(recorder);
   cairo_surface_destroy(recording);
 }
@@ -179,17 +186,18 @@ TEST(LineMasks, DroppingTheOldestValuesLeavesTheRestOfTheLineAsItWas) {
 
 TEST(LineMasks, TheMasksAndStripsAreKeptWhileTheSizeStays) {
   const double newest = pinned_newest_timestamp();
-  // Allocations of a frame after one of `before_width` pixels, at a width of 380.
+  // Allocations of a frame on a 400 x 300 canvas after one on a canvas `before_width` wide.
   auto allocations_of = [&](int count, int before_width) {
     auto renderer = Line::create(noisy(newest, std::max(1, count / 360), count, count));
-    Canvas canvas(400, 300);
-    renderer->draw(canvas.ctx, slow_layout(before_width));
     auto config = slow_layout(kXMax);
+    Canvas before(before_width, 300);
+    renderer->draw(before.ctx, config);
+    Canvas canvas(400, 300);
     AllocationCounter counter;
     renderer->draw(canvas.ctx, config);
     return counter.count();
   };
-  const int steady = allocations_of(10, kXMax);
-  EXPECT_EQ(allocations_of(100000, kXMax), steady) << "nothing per value";
+  const int steady = allocations_of(10, 400);
+  EXPECT_EQ(allocations_of(100000, 400), steady) << "nothing per value";
   EXPECT_GT(allocations_of(10, 200), steady) << "a new size makes new masks and strips";
 }

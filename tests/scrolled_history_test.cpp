@@ -23,10 +23,11 @@ constexpr int kXMax = 380;
 // A noisy wave two values per pixel, from `oldest_x` up to a quarter pixel left of the
 // right edge of `slow_layout(kXMax)`, off the whole and half pixels where a bar's test
 // against the left edge would depend on how far the clock moved the values.
-Glib::RefPtr<Values> wave_from(double oldest_x) {
+// Both histories are stamped from one reading of the clock, so that they hold the same
+// values at the same times (the fast path's strips follow time).
+Glib::RefPtr<Values> wave_from(double oldest_x, double now) {
   const int count = static_cast<int>((kXMax - oldest_x) * 2) + 1;
   auto values = Values::create(count);
-  const double now = static_cast<double>(g_get_real_time() / 1000);
   for (int i = 0; i < count; ++i) {
     const double x = kXMax - 0.25 - (count - 1 - i) / 2.0;
     const double noise = std::fmod(std::abs(std::sin(x * 12.9898) * 43758.5453), 1.0);
@@ -53,9 +54,10 @@ const std::vector<Kind> kinds = {
     {"bar", [](const auto& v) { return Bar::create(v); }},
 };
 
-// The serie drawn as the chart draws it: clipped to the drawing area.
-void draw(const Glib::RefPtr<SerieRenderer>& renderer, Canvas& canvas) {
-  const auto config = slow_layout(kXMax);
+// The serie drawn as the chart draws it at the moment `now`: clipped to the drawing area.
+void draw(const Glib::RefPtr<SerieRenderer>& renderer, Canvas& canvas, double now) {
+  auto config = slow_layout(kXMax);
+  config->view.end = now;
   renderer->get_line()->set_width(2);
   renderer->set_main_color(rgba(0, 0, 0.6, 1));
   canvas.ctx->rectangle(20, 20, kXMax - 20, 260);
@@ -69,9 +71,12 @@ TEST(ScrolledHistory, EveryRendererDrawsTheSamePictureFromAFewOldValuesAsFromMan
   for (const Kind& kind : kinds) {
     Canvas long_history(400, 300);
     Canvas short_history(400, 300);
-    const auto renderer = kind.make(wave_from(-20'000));
-    draw(renderer, long_history);
-    draw(kind.make(wave_from(-100)), short_history);
+    const double now = static_cast<double>(g_get_real_time() / 1000);
+    const auto renderer = kind.make(wave_from(-20'000, now));
+    // Both drawn at that moment too: a clock moving on between them (as under the
+    // sanitizers) would move the values across the fast path's strips.
+    draw(renderer, long_history, now);
+    draw(kind.make(wave_from(-100, now)), short_history, now);
     int inked_pixels = 0;
     for (int y = 20; y < 280; ++y) {
       inked_pixels += static_cast<int>(inked_columns(long_history, y, 20, kXMax - 1).size());

@@ -49,6 +49,17 @@ int64_t saturating_mul(int64_t a, int64_t b) {
   return (a < 0) == (b < 0) ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
 }
 
+// The serie whose entry of `legend` (as last laid out) holds (x, y), if any.
+Glib::RefPtr<Serie> legend_serie_at(const Legend& legend, double x, double y) {
+  if (!legend.get_visible()) return {};
+  const std::vector<BoundingBox>& entries = legend.get_entry_boxes();
+  for (std::size_t i = 0; i < entries.size() && i < legend.series.size(); ++i) {
+    const BoundingBox& entry = entries[i];
+    if (x >= entry.x && x < entry.x + entry.width && y >= entry.y && y < entry.y + entry.height) return legend.series[i];
+  }
+  return {};
+}
+
 double now_ms() { return static_cast<double>(g_get_real_time() / 1000); }
 
 int64_t count_of(std::size_t size) {
@@ -216,7 +227,14 @@ bool Chart::on_button_press_event(GdkEventButton* event) {
 
 bool Chart::on_button_release_event(GdkEventButton* event) {
   if (event->button != GDK_BUTTON_PRIMARY || !drag_) return false;
+  const bool clicked = !drag_->moved;
   drag_.reset();
+  if (!clicked) return true;
+  const Glib::RefPtr<Legend> legend = get_legend();
+  if (const Glib::RefPtr<Serie> serie =
+          legend ? legend_serie_at(*legend.operator->(), event->x, event->y) : Glib::RefPtr<Serie>()) {
+    toggle(serie);
+  }
   return true;
 }
 
@@ -277,11 +295,14 @@ bool Chart::on_key(guint keyval) {
 
 bool Chart::toggle_serie(std::size_t index) {
   if (index >= series->size()) return false;
-  const Glib::RefPtr<Serie> serie = *(series->begin() + static_cast<std::ptrdiff_t>(index));
+  toggle(*(series->begin() + static_cast<std::ptrdiff_t>(index)));
+  return true;
+}
+
+void Chart::toggle(const Glib::RefPtr<Serie>& serie) {
   serie->set_visible(!serie->get_visible());
   queue_draw();
   serie_toggled_.emit(serie);
-  return true;
 }
 
 bool Chart::on_leave_notify_event(GdkEventCrossing*) {

@@ -221,6 +221,8 @@ private:
   bool on_key(guint keyval);
   /// Shows or hides the serie registered at `index` and emits "serie-toggled"; false when there is none.
   bool toggle_serie(std::size_t index);
+  /// Shows or hides `serie` and emits "serie-toggled".
+  void toggle(const Glib::RefPtr<Serie>& serie);
   /// Moves the view's right edge by `spans` times the span shown (pausing it).
   void scroll_view_by(double spans);
   /// Pauses the view with its right edge at `end`, kept within the stored history.

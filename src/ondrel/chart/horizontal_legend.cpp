@@ -90,12 +90,18 @@ void HorizontalLegend::paint(const Cairo::RefPtr<Cairo::Context>& ctx) {
   const Font& font = *labels->get_font();
   for (std::size_t i = 0; i < series.size(); ++i) {
     const BoundingBox& entry = entry_boxes_[i];
+    // A hidden serie keeps its entry, dimmed.
+    const double alpha = series[i]->get_visible() ? 1.0 : kHiddenAlpha;
     const Gdk::RGBA color = series[i]->get_main_color();
-    set_source(ctx, rgba(color.get_red(), color.get_green(), color.get_blue(), 1));
+    set_source(ctx, rgba(color.get_red(), color.get_green(), color.get_blue(), alpha));
     ctx->rectangle(entry.x, entry.y + (row_height_ - kSquareHeight) / 2, kSquareWidth, kSquareHeight);
     ctx->fill();
 
     font.configure(ctx);
+    if (alpha < 1) {
+      const Gdk::RGBA text = font.get_color();
+      ctx->set_source_rgba(text.get_red(), text.get_green(), text.get_blue(), text.get_alpha() * alpha);
+    }
     const double h = placed_[i].text_height;
     ctx->move_to(entry.x + kTextOffset, entry.y + h + (row_height_ - h) / 2);
     ctx->show_text(placed_[i].text);

@@ -8,8 +8,9 @@
 
 namespace Ondrel {
 
-/// Rows below the clock labels: per serie a 15 x 10 square in its colour (always opaque)
-/// and its name, hidden series included. Entries follow each other from the left edge of
+/// Rows below the clock labels: per serie a 15 x 10 square in its colour (opaque, whatever
+/// the colour's alpha) and its name; a hidden serie keeps its entry, dimmed to
+/// `kHiddenAlpha`. Entries follow each other from the left edge of
 /// the drawing area and wrap onto a new row where the next would pass its right edge, so
 /// no entry is ever lost. A name wider than 20 times the font size (or than a row) is
 /// cut to fit and ends in "…". A name that is not valid UTF-8 is drawn with U+FFFD for
@@ -30,6 +31,8 @@ public:
   static constexpr int kVerticalGap = 10;
   /// Room between two rows.
   static constexpr int kRowGap = 5;
+  /// Opacity of the square and name of a hidden serie.
+  static constexpr double kHiddenAlpha = 0.35;
   /// The widest name, in multiples of the font size, before it is cut.
   static constexpr int kMaxNameEms = 20;
 

@@ -22,7 +22,7 @@ bool is_raster_surface(cairo_surface_t* surface) {
 
 }  // namespace
 
-std::optional<RasterTarget> raster_target(cairo_t* cr, const Boundaries& area) {
+std::optional<RasterTarget> raster_target(cairo_t* cr) {
   if (exact_paths_requested(cr) || !is_raster_surface(cairo_get_target(cr))) return std::nullopt;
   if (cairo_get_dash_count(cr) > 0) return std::nullopt;
   cairo_matrix_t m;
@@ -39,18 +39,13 @@ std::optional<RasterTarget> raster_target(cairo_t* cr, const Boundaries& area) {
   target.scale = m.xx * sx;
   const double tx = m.x0 * sx + ox;  // device x of user x = 0
   const double ty = m.y0 * sy + oy;
-  double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
-  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-  // Summed in double: the area's ends may lie anywhere in the 32-bit range.
-  const double right_end = static_cast<double>(area.x.min) + area.width;
-  const double bottom_end = static_cast<double>(area.y.min) + area.height;
-  const double x1 = std::max<double>(area.x.min, cx1), x2 = std::min(right_end, cx2);
-  const double y1 = std::max<double>(area.y.min, cy1), y2 = std::min(bottom_end, cy2);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
   if (!(x2 > x1 && y2 > y1)) return target;
 
   const double left = std::floor(x1 * target.scale + tx), right = std::ceil(x2 * target.scale + tx);
   const double top = std::floor(y1 * target.scale + ty), bottom = std::ceil(y2 * target.scale + ty);
-  if (!(right - left <= RasterTarget::kMaxSide && bottom - top <= RasterTarget::kMaxSide)) return std::nullopt;
+  if (!((right - left) * (bottom - top) <= RasterTarget::kMaxPixels)) return std::nullopt;
   target.width = static_cast<int>(right - left);
   target.height = static_cast<int>(bottom - top);
   target.x0 = tx - left;

@@ -2,18 +2,17 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <optional>
-
-#include <ondrel/layout/padding.hpp>
 
 namespace Ondrel::detail {
 
-/// Where a serie's coverage masks lie on the surface a context paints: a rectangle of
-/// whole device pixels of the context's group target, and the map from user space onto
-/// it, a uniform scale and a translation.
+/// Where a serie's coverage masks lie on the surface a context paints: the clip's
+/// extents in whole device pixels of the context's group target, and the map from user
+/// space onto them, a uniform scale and a translation.
 struct RasterTarget {
-  /// Masks larger than this on a side are not made: such a context is painted through paths.
-  static constexpr int kMaxSide = 1 << 15;
+  /// Masks of more pixels than this are not made: such a context is painted through paths.
+  static constexpr double kMaxPixels = 1 << 24;
 
   int width = 0;   ///< mask size in device pixels; 0 when the clip leaves nothing to paint
   int height = 0;
@@ -24,14 +23,17 @@ struct RasterTarget {
   double place_y = 0;
   double device_scale = 1;  ///< the group target's device scale
 
-  double mask_x(double user_x) const { return user_x * scale + x0; }
-  double mask_y(double user_y) const { return user_y * scale + y0; }
+  /// Mask positions lie on the grid of 1/256 pixel that Cairo rounds paths to, so that
+  /// a drift far below it, as between two frames of a still chart, paints the same pixels.
+  static double on_grid(double mask_position) { return std::nearbyint(mask_position * 256) / 256; }
+  double mask_x(double user_x) const { return on_grid(user_x * scale + x0); }
+  double mask_y(double user_y) const { return on_grid(user_y * scale + y0); }
 };
 
-/// The masks' target for drawing within `area` (user space) on `cr`, or none when the
-/// context must be painted through paths: exact paths asked for, a surface other than
-/// an image or an X window (vector and recording surfaces), a dash, a transformation
-/// other than a uniform scale and a translation, or an absurd size.
-std::optional<RasterTarget> raster_target(cairo_t* cr, const Boundaries& area);
+/// The masks' target for drawing on `cr` within its clip, or none when the context must
+/// be painted through paths: exact paths asked for, a surface other than an image or an
+/// X window (vector and recording surfaces), a dash, a transformation other than a
+/// uniform scale and a translation, or a clip of more than kMaxPixels.
+std::optional<RasterTarget> raster_target(cairo_t* cr);
 
 }  // namespace Ondrel::detail

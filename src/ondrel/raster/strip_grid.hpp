@@ -23,6 +23,7 @@ struct StripGrid {
     if (std::isfinite(anchor_x) && std::isfinite(anchor_time) && pixels_per_ms > 0 && std::isfinite(pixels_per_ms)) {
       const double strips = anchor_time * pixels_per_ms / kWidth;
       edge = anchor_x - (strips - std::floor(strips)) * kWidth;
+      edge = std::nearbyint(edge * 256) / 256;  // on the grid the mask's positions lie on
     }
     const double phase = std::isfinite(edge) ? edge - std::floor(edge / kWidth) * kWidth : 0;  // in [0, kWidth)
     StripGrid grid;

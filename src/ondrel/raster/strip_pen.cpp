@@ -43,17 +43,17 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
   // Pieces about a device pixel long, which keeps the chords within a small fraction of a
   // pixel of the curve; bounded so that a curve far outside the mask costs little.
   const double length = std::hypot(bx - ax, by - ay) + std::hypot(cx - bx, cy - by) + std::hypot(dx - cx, dy - cy);
-  const int pieces = static_cast<int>(std::clamp(std::ceil(length), 2.0, 64.0));
+  const int pieces = static_cast<int>(std::clamp(std::ceil(2 * length), 2.0, 128.0));
   for (int i = 1; i <= pieces; ++i) {
     const double t = static_cast<double>(i) / pieces, u = 1 - t;
     const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-    to(b0 * ax + b1 * bx + b2 * cx + b3 * dx, b0 * ay + b1 * by + b2 * cy + b3 * dy);
+    to(b0 * ax + b1 * bx + b2 * cx + b3 * dx, b0 * ay + b1 * by + b2 * cy + b3 * dy, true);
   }
 }
 
 void StripPen::finish() { end_run(); }
 
-void StripPen::to(double x, double y) {
+void StripPen::to(double x, double y, bool exact) {
   const double ax = x_, ay = y_;
   if (x == ax && y == ay) return;  // as in Cairo, a segment of no length joins nothing
   x_ = x;
@@ -64,7 +64,7 @@ void StripPen::to(double x, double y) {
     return;
   }
   if (centre_) centre_->add_segment(ax, ay, x, y);
-  const bool sparse = std::abs(x - ax) >= kDenseWidth;
+  const bool sparse = exact || std::abs(x - ax) >= kDenseWidth;
   if (sparse) {
     stroker_.segment(ax, ay, x, y);
   } else {

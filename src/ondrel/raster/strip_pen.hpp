@@ -9,15 +9,17 @@
 namespace Ondrel::detail {
 
 /// A pen, as those of path_pens.hpp (user-space move, line and curve operations), that
-/// strokes into strips instead of building a Cairo path. A segment narrower than half a
-/// device pixel goes to the `dense` envelope; a wider one, with its joins and its run's
-/// caps, to the segment stroker; a curve is flattened where it is wide and taken as its
-/// chord where it is not. With a `centre` envelope, every segment is also recorded
+/// strokes into strips instead of building a Cairo path. A segment narrower than about
+/// half a device pixel goes to the `dense` envelope; a wider one, with its joins and its run's
+/// caps, to the segment stroker; a curve is flattened into that stroker where it is wide
+/// and taken as its chord where it is not. With a `centre` envelope, every segment is also recorded
 /// there, for the fill beneath the line.
 class StripPen {
 public:
-  /// Segments narrower than this (device pixels) are dense.
-  static constexpr double kDenseWidth = 0.5;
+  /// Segments narrower than this (device pixels) are dense: a little under half a pixel,
+  /// so that a line of exactly two points a pixel does not flip between the two ways as
+  /// its positions round.
+  static constexpr double kDenseWidth = 0.45;
 
   StripPen(const RasterTarget& target, const StripGrid& grid, const StrokeStyle& style, CenterlineEnvelope& dense,
            StripSpans& spans, CenterlineEnvelope* centre);
@@ -29,7 +31,7 @@ public:
   void finish();
 
 private:
-  void to(double x, double y);  // mask pixels
+  void to(double x, double y, bool exact = false);  // mask pixels; `exact` strokes it whatever its width
   void end_run();
 
   const RasterTarget& target_;

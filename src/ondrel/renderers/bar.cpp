@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <ondrel/layout/config.hpp>
+#include <ondrel/raster/serie_raster.hpp>
 
 namespace Ondrel {
 
@@ -23,18 +24,31 @@ void Bar::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<C
   configure_line(ctx);
   update_bounding_box(*points.operator->(), baseline);
   debug(ctx);
-  add_bars(*points.operator->(), ctx, config->boundaries().x.min, baseline);
+  const double left = config->boundaries().x.min;
+  if (const std::optional<detail::RasterTarget> target = mask_target(ctx, false)) {
+    detail::SerieRaster& raster = this->raster();
+    raster.start_bars(*target, points->get_time_scale(), baseline);
+    foreach_bar(*points.operator->(), left, [&](double x, double width, double top) {
+      raster.add_bar(x, x + width, top);
+    });
+    raster.finish_bars();
+    raster.fill_mask().paint(ctx->cobj());
+    return;
+  }
+  // To the value 0 from the (clamped) y rather than by the height, which a huge value
+  // can push beyond what Cairo's fixed-point paths hold.
+  foreach_bar(*points.operator->(), left,
+              [&](double x, double width, double top) { ctx->rectangle(x, top, width, baseline - top); });
   ctx->fill();
 }
 
-void Bar::add_bars(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, double left, double baseline) const {
+template <typename AddBar>
+void Bar::foreach_bar(const Points& points, double left, AddBar add) const {
   for (std::size_t pos = 0; pos < points.size(); ++pos) {
     const Point& current = points.get(pos);
     const Point& next = points.after(pos);
     if (is_gap(current) || is_gap(next) || current.x < left) continue;
-    // To the value 0 from the (clamped) y rather than by the height, which a huge value
-    // can push beyond what Cairo's fixed-point paths hold.
-    ctx->rectangle(next.x, next.y, (current.x - next.x) / 1.2, baseline - next.y);
+    add(next.x, (current.x - next.x) / 1.2, next.y);
   }
 }
 

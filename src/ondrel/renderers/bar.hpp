@@ -27,7 +27,9 @@ protected:
 
 private:
   void update_bounding_box(const Points& points, double baseline);
-  void add_bars(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, double left, double baseline) const;
+  /// Calls `add(x, width, top)` for each bar, `width` negative (leftwards from `x`).
+  template <typename AddBar>
+  void foreach_bar(const Points& points, double left, AddBar add) const;
 };
 
 }  // namespace Ondrel

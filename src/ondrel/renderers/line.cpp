@@ -20,7 +20,7 @@ void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
   const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
   prepare(*points.operator->(), ctx);
-  if (const std::optional<detail::RasterTarget> target = mask_target(ctx, *config, true)) {
+  if (const std::optional<detail::RasterTarget> target = mask_target(ctx, true)) {
     rasterize_line(*points.operator->(), ctx, *target, false);
     raster().line_mask().paint(ctx->cobj());
     return;

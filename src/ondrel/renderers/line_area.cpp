@@ -33,7 +33,7 @@ void LineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_
 }
 
 bool LineArea::draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config) {
-  const std::optional<detail::RasterTarget> target = mask_target(ctx, config, true);
+  const std::optional<detail::RasterTarget> target = mask_target(ctx, true);
   if (!target) return false;
   rasterize_line(points, ctx, *target, true);
   raster().line_mask().paint(ctx->cobj());

@@ -25,9 +25,18 @@ SerieRenderer::SerieRenderer(const Glib::RefPtr<Values>& values)
 SerieRenderer::~SerieRenderer() = default;
 
 std::optional<detail::RasterTarget> SerieRenderer::mask_target(const Cairo::RefPtr<Cairo::Context>& ctx,
-                                                               const Config& config, bool stroked) const {
-  std::optional<detail::RasterTarget> target = detail::raster_target(ctx->cobj(), config.boundaries());
+                                                               bool stroked) const {
+  std::optional<detail::RasterTarget> target = detail::raster_target(ctx->cobj());
   if (target && stroked && !detail::SerieRaster::strokes(ctx->cobj(), *target)) target.reset();
+  return target;
+}
+
+std::optional<detail::RasterTarget> SerieRenderer::styled_mask_target(
+    const Cairo::RefPtr<Cairo::Context>& ctx) const {
+  ctx->save();
+  configure_line(ctx);
+  std::optional<detail::RasterTarget> target = mask_target(ctx, true);
+  ctx->restore();
   return target;
 }
 

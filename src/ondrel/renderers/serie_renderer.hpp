@@ -75,8 +75,10 @@ protected:
   /// Where this frame's masks go when `ctx` is painted through coverage masks rather
   /// than paths (raster surfaces, no dash, no exact paths asked for); with `stroked`,
   /// the context's line width must also suit a mask. Call it once the style is applied.
-  std::optional<detail::RasterTarget> mask_target(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config,
-                                                  bool stroked) const;
+  std::optional<detail::RasterTarget> mask_target(const Cairo::RefPtr<Cairo::Context>& ctx, bool stroked) const;
+  /// `mask_target` for a stroked line, with the line style applied for the test only:
+  /// the context's state is left as it was.
+  std::optional<detail::RasterTarget> styled_mask_target(const Cairo::RefPtr<Cairo::Context>& ctx) const;
   /// The masks and scratch of the fast path, made on first use and kept.
   detail::SerieRaster& raster();
 

@@ -4,6 +4,7 @@
 
 #include <ondrel/layout/config.hpp>
 #include <ondrel/regions/bezier_intersector.hpp>
+#include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/path_pens.hpp>
 #include <ondrel/renderers/polyline.hpp>
 #include <ondrel/style/rgba.hpp>
@@ -31,9 +32,9 @@ void SmoothLine::set_region(const std::shared_ptr<Region>& region) {
   if (region_.get_value() != region) region_.set_value(region);
 }
 
-template <typename Pen>
+template <typename MakePen>
 void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                             const std::shared_ptr<Config>& config) {
+                             const std::shared_ptr<Config>& config, MakePen make_pen) {
   intersections = Intersections::create();
   update_bounding_box(points);
   debug(ctx);
@@ -42,9 +43,9 @@ void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Co
   const std::size_t n = points.size();
   std::size_t pos = 0;
   while (pos < n && is_gap(p[pos])) ++pos;
-  if (pos < n) ctx->move_to(p[pos].x, p[pos].y);
   configure_line(ctx);
-  Pen pen(ctx->cobj());  // after the style, which tells how far the stroke reaches
+  auto pen = make_pen();  // after the style, which tells how far the stroke reaches
+  if (pos < n) pen.move_to(p[pos].x, p[pos].y);
 
   // One intersector follows every segment: it keeps nothing from one to the next.
   std::optional<BezierIntersector> intersector;
@@ -79,8 +80,13 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
   if (points->empty()) return;
   const bool recolour = static_cast<bool>(get_region());
   if (recolour) ctx->push_group();
-  build_visible_curve(*points.operator->(), ctx, config);
-  ctx->stroke();
+  if (const std::optional<detail::RasterTarget> target = styled_mask_target(ctx)) {
+    rasterize_curve(*points.operator->(), ctx, config, *target, false);
+    raster().line_mask().paint(ctx->cobj());
+  } else {
+    build_visible_curve(*points.operator->(), ctx, config);
+    ctx->stroke();
+  }
   if (!recolour) return;
   // ATOP keeps the stroke's shape and coverage and only changes its colour.
   ctx->set_operator(Cairo::OPERATOR_ATOP);
@@ -96,13 +102,21 @@ std::unique_ptr<Cairo::Path> SmoothLine::draw_smooth_line(const Glib::RefPtr<Poi
   g_return_val_if_fail(points && !points->empty(), std::unique_ptr<Cairo::Path>());
   g_return_val_if_fail(ctx, std::unique_ptr<Cairo::Path>());
   g_return_val_if_fail(config, std::unique_ptr<Cairo::Path>());
-  build_curve<detail::ExactPen>(*points.operator->(), ctx, config);
+  build_curve(*points.operator->(), ctx, config, [&] { return detail::ExactPen(ctx->cobj()); });
   return std::unique_ptr<Cairo::Path>(ctx->copy_path());
 }
 
 void SmoothLine::build_visible_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                                      const std::shared_ptr<Config>& config) {
-  build_curve<detail::VisiblePen>(points, ctx, config);
+  build_curve(points, ctx, config, [&] { return detail::VisiblePen(ctx->cobj()); });
+}
+
+void SmoothLine::rasterize_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                                 const std::shared_ptr<Config>& config, const detail::RasterTarget& target,
+                                 bool with_fill) {
+  build_curve(points, ctx, config,
+              [&] { return raster().start_line(ctx->cobj(), target, points.get_time_scale(), with_fill); });
+  raster().stroke();
 }
 
 void SmoothLine::update_bounding_box(const Points& points) { bounding_box = detail::points_box(points); }

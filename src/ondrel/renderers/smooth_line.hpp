@@ -70,6 +70,10 @@ protected:
   /// apart). The passages are recorded all the same.
   void build_visible_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                            const std::shared_ptr<Config>& config);
+  /// As `build_visible_curve`, into the raster's strips at `target` instead of a path,
+  /// for the fill beneath too with `with_fill`; then makes the line's mask.
+  void rasterize_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                       const std::shared_ptr<Config>& config, const detail::RasterTarget& target, bool with_fill);
 
   /// Calls `f(start_x, width, region)` for each recorded passage that has a region and a
   /// rectangle of finite coordinates.
@@ -77,9 +81,10 @@ protected:
   void foreach_passage(F&& f) const;
 
 private:
-  template <typename Pen>
+  /// Builds the curve through the pen that `make_pen()` makes once the line style is applied.
+  template <typename MakePen>
   void build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                   const std::shared_ptr<Config>& config);
+                   const std::shared_ptr<Config>& config, MakePen make_pen);
   void update_bounding_box(const Points& points);
 
   Glib::Property<std::shared_ptr<Region>> region_;

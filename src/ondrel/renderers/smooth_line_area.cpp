@@ -1,6 +1,7 @@
 #include <ondrel/renderers/smooth_line_area.hpp>
 
 #include <ondrel/layout/config.hpp>
+#include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/area.hpp>
 #include <ondrel/style/rgba.hpp>
 
@@ -26,6 +27,10 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
   if (points->empty()) return;
 
   ctx->push_group();
+  if (const std::optional<detail::RasterTarget> target = styled_mask_target(ctx)) {
+    draw_by_masks(*points.operator->(), ctx, config, *target);
+    return;
+  }
   build_visible_curve(*points.operator->(), ctx, config);
   const std::unique_ptr<Cairo::Path> curve(ctx->copy_path());
   ctx->stroke_preserve();
@@ -43,6 +48,31 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
   area->draw(ctx, config);
   ctx->clip();
   draw_regions_on_area(ctx, config);
+  ctx->restore();
+  ctx->paint();
+}
+
+void SmoothLineArea::draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                                   const std::shared_ptr<Config>& config, const detail::RasterTarget& target) {
+  rasterize_curve(points, ctx, config, target, true);
+  detail::SerieRaster& raster = this->raster();
+  raster.line_mask().paint(ctx->cobj());
+  raster.fill_under(config->baseline_y());
+  Area::set_fill_source(ctx, get_main_color(), get_area_alpha());
+  raster.fill_mask().paint(ctx->cobj());
+  ctx->set_operator(Cairo::OPERATOR_ATOP);
+  draw_regions_on_line(ctx, config);
+  ctx->fill();
+  ctx->pop_group_to_source();
+
+  // The region's area colour goes under the curve only, beneath the group painted next.
+  ctx->save();
+  const Boundaries boundaries = config->boundaries();
+  foreach_passage([&](double x, double width, const Region& region) {
+    ctx->rectangle(x, boundaries.y.min, width, boundaries.height);
+    set_source(ctx, region.get_area_color());
+    raster.fill_mask().paint_within_path(ctx->cobj());
+  });
   ctx->restore();
   ctx->paint();
 }

@@ -37,6 +37,10 @@ protected:
   explicit SmoothLineArea(const Glib::RefPtr<Values>& values);
 
 private:
+  /// The rest of `draw` once the group is pushed, through the masks at `target`.
+  void draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                     const std::shared_ptr<Config>& config, const detail::RasterTarget& target);
+
   Glib::Property<double> area_alpha_;
 };
 
