@@ -23,6 +23,7 @@
 #include <ondrel/chart/noop_legend.hpp>
 #include "log_capture.hpp"
 #include "main_loop.hpp"
+#include "shown_widget.hpp"
 #include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/renderers/line.hpp>
 #include <ondrel/style/rgba.hpp>
@@ -32,6 +33,7 @@ using Ondrel::Testing::Canvas;
 using Ondrel::Testing::iterate_for;
 using Ondrel::Testing::iterate_until;
 using Ondrel::Testing::LogCapture;
+using Ondrel::Testing::ShownWidget;
 
 namespace {
 
@@ -100,34 +102,28 @@ private:
   PathRequestProbe() : Glib::ObjectBase("OndrelTestPathRequestProbe") {}
 };
 
-// A chart alone in a window that is on screen and has drawn once.
+// A chart alone in a window that is on screen and has drawn once, with the size and text
+// options of its last frame.
 class ShownChart {
 public:
   explicit ShownChart(const std::shared_ptr<Config>& config, int width = 400, int height = 300)
       : chart(*Gtk::make_managed<Chart>(config)) {
-    window.set_default_size(width, height);
-    window.add(chart);
     chart.signal_draw().connect(
         [this](const Cairo::RefPtr<Cairo::Context>& ctx) {
-          ++draws;
           drawn_width = chart.config->get_width();
           drawn_height = chart.config->get_height();
           ctx->get_target()->get_font_options(font_options);
           return false;
         },
         false);
-    window.show_all();
-    EXPECT_TRUE(iterate_until([this] { return draws > 0; }));
+    shown.emplace(chart, width, height);
   }
 
-  bool draws_again(unsigned ms = 5000) {
-    const int before = draws;
-    return iterate_until([&] { return draws > before; }, ms);
-  }
+  bool draws_again(unsigned ms = 5000) { return shown->draws_again(ms); }
+  int draws() const { return shown->draws; }
 
-  Gtk::Window window;
   Chart& chart;
-  int draws = 0;
+  std::optional<ShownWidget> shown;
   int drawn_width = 0;
   int drawn_height = 0;
   // The window surface's text options (hinting), which a frame drawn elsewhere needs to match it.
@@ -397,9 +393,9 @@ TEST(ChartWidget, RefreshEveryKeepsExactlyOneTimer) {
   // Had any of the short timers or frame callbacks survived, the widget would keep redrawing.
   shown.chart.refresh_every(600000);
   iterate_for(200);
-  const int settled = shown.draws;
+  const int settled = shown.draws();
   iterate_for(500);
-  EXPECT_EQ(shown.draws, settled);
+  EXPECT_EQ(shown.draws(), settled);
 }
 
 TEST(ChartWidget, ToPngBeforeRealizationFailsAndWritesNothing) {

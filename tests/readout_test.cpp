@@ -20,6 +20,7 @@
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
+using Ondrel::Testing::box_where;
 using Ondrel::Testing::differing_box;
 using Ondrel::Testing::InkBox;
 using Ondrel::Testing::same_pixel;
@@ -137,15 +138,9 @@ TEST(HoverReadout, DrawsACrosshairAtThePointerAndABoxInsideTheWidget) {
     two.shown.events.move(c.x, c.y);
     const Canvas canvas = two.shown.widget_frame();
     // The box alone: what differs, the crosshair's column left out.
-    std::optional<InkBox> box;
-    for (int y = 0; y < 300; ++y) {
-      for (int x = 0; x < 400; ++x) {
-        if (x == static_cast<int>(c.x) || same_pixel(canvas.at(x, y), plain.at(x, y))) continue;
-        if (!box) box = InkBox{x, y, x, y};
-        box->x0 = std::min(box->x0, x), box->y0 = std::min(box->y0, y);
-        box->x1 = std::max(box->x1, x), box->y1 = std::max(box->y1, y);
-      }
-    }
+    const std::optional<InkBox> box = box_where(0, 0, 399, 299, [&](int x, int y) {
+      return x != static_cast<int>(c.x) && !same_pixel(canvas.at(x, y), plain.at(x, y));
+    });
     ASSERT_TRUE(box) << c.x << ", " << c.y;
     EXPECT_EQ(box->x1 < c.x, c.left_of_pointer) << c.x << ", " << c.y;
     EXPECT_EQ(box->y1 < c.y, c.above_pointer) << c.x << ", " << c.y;

@@ -54,9 +54,10 @@ const std::vector<Kind> kinds = {
     {"bar", [](const auto& v) { return Bar::create(v); }},
 };
 
-// The serie drawn as the chart draws it: clipped to the drawing area.
-void draw(const Glib::RefPtr<SerieRenderer>& renderer, Canvas& canvas) {
-  const auto config = slow_layout(kXMax);
+// The serie drawn as the chart draws it at the moment `now`: clipped to the drawing area.
+void draw(const Glib::RefPtr<SerieRenderer>& renderer, Canvas& canvas, double now) {
+  auto config = slow_layout(kXMax);
+  config->view.end = now;
   renderer->get_line()->set_width(2);
   renderer->set_main_color(rgba(0, 0, 0.6, 1));
   canvas.ctx->rectangle(20, 20, kXMax - 20, 260);
@@ -72,8 +73,10 @@ TEST(ScrolledHistory, EveryRendererDrawsTheSamePictureFromAFewOldValuesAsFromMan
     Canvas short_history(400, 300);
     const double now = static_cast<double>(g_get_real_time() / 1000);
     const auto renderer = kind.make(wave_from(-20'000, now));
-    draw(renderer, long_history);
-    draw(kind.make(wave_from(-100, now)), short_history);
+    // Both drawn at that moment too: a clock moving on between them (as under the
+    // sanitizers) would move the values across the fast path's strips.
+    draw(renderer, long_history, now);
+    draw(kind.make(wave_from(-100, now)), short_history, now);
     int inked_pixels = 0;
     for (int y = 20; y < 280; ++y) {
       inked_pixels += static_cast<int>(inked_columns(long_history, y, 20, kXMax - 1).size());

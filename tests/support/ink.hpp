@@ -48,11 +48,13 @@ inline std::vector<std::pair<int, int>> runs_of(const std::vector<int>& position
 struct InkBox {
   int x0, y0, x1, y1;
 };
-inline std::optional<InkBox> ink_box(const Canvas& canvas, int x0, int y0, int x1, int y1) {
+/// Smallest rectangle holding every pixel (x, y) of [x0, x1] x [y0, y1] for which `where(x, y)` holds, if any.
+template <typename Where>
+std::optional<InkBox> box_where(int x0, int y0, int x1, int y1, Where where) {
   std::optional<InkBox> box;
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
-      if (!inked(canvas, x, y)) continue;
+      if (!where(x, y)) continue;
       if (!box) box = InkBox{x, y, x, y};
       box->x0 = std::min(box->x0, x);
       box->y0 = std::min(box->y0, y);
@@ -61,6 +63,10 @@ inline std::optional<InkBox> ink_box(const Canvas& canvas, int x0, int y0, int x
     }
   }
   return box;
+}
+
+inline std::optional<InkBox> ink_box(const Canvas& canvas, int x0, int y0, int x1, int y1) {
+  return box_where(x0, y0, x1, y1, [&](int x, int y) { return inked(canvas, x, y); });
 }
 
 }  // namespace Ondrel::Testing

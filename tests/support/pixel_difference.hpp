@@ -45,18 +45,8 @@ inline bool same_pixel(const Canvas::Pixel& p, const Canvas::Pixel& q) {
 
 /// The smallest rectangle holding every pixel in which `a` and `b` (of one size) differ, if any.
 inline std::optional<InkBox> differing_box(const Canvas& a, const Canvas& b) {
-  std::optional<InkBox> box;
-  for (int y = 0; y < a.surface->get_height(); ++y) {
-    for (int x = 0; x < a.surface->get_width(); ++x) {
-      if (same_pixel(a.at(x, y), b.at(x, y))) continue;
-      if (!box) box = InkBox{x, y, x, y};
-      box->x0 = std::min(box->x0, x);
-      box->y0 = std::min(box->y0, y);
-      box->x1 = std::max(box->x1, x);
-      box->y1 = std::max(box->y1, y);
-    }
-  }
-  return box;
+  return box_where(0, 0, a.surface->get_width() - 1, a.surface->get_height() - 1,
+                   [&](int x, int y) { return !same_pixel(a.at(x, y), b.at(x, y)); });
 }
 
 }  // namespace Ondrel::Testing
