@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace Ondrel::detail {
@@ -25,7 +26,12 @@ struct RasterTarget {
 
   /// Positions on the grid of 1/256 pixel that Cairo rounds paths to, so that a drift far
   /// below it, as between two frames of a still chart, paints the same pixels.
-  static double on_grid(double mask_position) { return std::nearbyint(mask_position * 256) / 256; }
+  static double on_grid(double mask_position) {
+    const double steps = mask_position * 256;
+    // A conversion to an integer, which needs no call; far-away positions stay as they are.
+    if (!(std::abs(steps) < 1e15)) return mask_position;
+    return static_cast<double>(static_cast<int64_t>(steps + (steps < 0 ? -0.5 : 0.5))) / 256;
+  }
   /// Before rounding: x is rounded along with the strips (`StripGrid::snap`).
   double mask_x(double user_x) const { return user_x * scale + x0; }
   double mask_y(double user_y) const { return on_grid(user_y * scale + y0); }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <ondrel/raster/raster_target.hpp>
+
 namespace Ondrel::detail {
 
 /// The sub-columns of a coverage mask: strips a quarter of a device pixel wide whose
@@ -28,7 +30,7 @@ struct StripGrid {
     const double phase = std::isfinite(edge) ? edge - std::floor(edge / kWidth) * kWidth : 0;  // in [0, kWidth)
     StripGrid grid;
     const double exact_origin = phase - kWidth - margin;
-    grid.origin = std::nearbyint(exact_origin * 256) / 256;
+    grid.origin = RasterTarget::on_grid(exact_origin);
     grid.offset = exact_origin - grid.origin;
     grid.count = static_cast<int>(std::ceil((width + margin - grid.origin) / kWidth));
     return grid;
@@ -36,7 +38,7 @@ struct StripGrid {
 
   /// Mask x `x` on the 1/256 pixel grid as seen from the strips: a drift that moves the
   /// points and the strips together leaves each point where it was among the strips.
-  double snap(double x) const { return std::nearbyint((x - offset) * 256) / 256; }
+  double snap(double x) const { return RasterTarget::on_grid(x - offset); }
   double left(int j) const { return origin + j * kWidth; }
   double center(int j) const { return origin + (j + 0.5) * kWidth; }
   /// The strip holding mask x `x`, which may lie outside [0, count).

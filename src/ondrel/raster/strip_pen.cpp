@@ -20,14 +20,6 @@ void StripPen::move_to(double x, double y) {
   y_ = target_.mask_y(y);
 }
 
-void StripPen::line_to(double x, double y) {
-  if (!has_point_) {
-    move_to(x, y);
-    return;
-  }
-  to(mask_x(x), target_.mask_y(y));
-}
-
 void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!has_point_) move_to(x1, y1);
   const double ax = x_, ay = y_;
@@ -53,37 +45,6 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
 
 void StripPen::finish() { end_run(); }
 
-void StripPen::to(double x, double y, bool exact) {
-  const double ax = x_, ay = y_;
-  if (x == ax && y == ay) return;  // as in Cairo, a segment of no length joins nothing
-  x_ = x;
-  y_ = y;
-  if (std::max(ax, x) < low_ || std::min(ax, x) > high_) {
-    // Out of sight: the run goes on, but nothing it joins to here can show.
-    segments_ = 0;
-    return;
-  }
-  if (centre_) centre_->add_segment(ax, ay, x, y);
-  const bool sparse = exact || std::abs(x - ax) >= kDenseWidth;
-  if (sparse) {
-    stroker_.segment(ax, ay, x, y);
-  } else {
-    dense_.add_segment(ax, ay, x, y);
-  }
-  if (segments_ == 0) {
-    sx_ = ax;
-    sy_ = ay;
-    s2x_ = x;
-    s2y_ = y;
-    first_sparse_ = sparse;
-  } else if (sparse || sparse_) {
-    stroker_.join(px_, py_, ax, ay, x, y);
-  }
-  ++segments_;
-  sparse_ = sparse;
-  px_ = ax;
-  py_ = ay;
-}
 
 void StripPen::end_run() {
   if (segments_ > 0) {
