@@ -22,17 +22,7 @@ void CenterlineEnvelope::put(long j, double x, double y) {
     end_ = std::max(end_, static_cast<int>(j) + 1);
     return;
   }
-  if (at < strip.lowest) {
-    strip.lowest = at;
-    strip.lowest_x = where;
-  }
-  if (at > strip.highest) {
-    strip.highest = at;
-    strip.highest_x = where;
-  }
-  strip.last = at;
-  strip.left = std::min(strip.left, where);
-  strip.right = std::max(strip.right, where);
+  extend(strip, where, at);
 }
 
 void CenterlineEnvelope::add_crossing_segment(double x0, double y0, double x1, double y1) {

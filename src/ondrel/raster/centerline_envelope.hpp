@@ -35,19 +35,7 @@ public:
       const long j = static_cast<long>(from);
       if (j == static_cast<long>(to) && !empty(static_cast<int>(j))) {
         // The start is the previous segment's end, already in the strip.
-        Strip& strip = strips_[j];
-        const float y = static_cast<float>(y1), x = static_cast<float>(x1);
-        if (y < strip.lowest) {
-          strip.lowest = y;
-          strip.lowest_x = x;
-        }
-        if (y > strip.highest) {
-          strip.highest = y;
-          strip.highest_x = x;
-        }
-        strip.last = y;
-        strip.left = std::min(strip.left, x);
-        strip.right = std::max(strip.right, x);
+        extend(strips_[j], static_cast<float>(x1), static_cast<float>(y1));
         return;
       }
     }
@@ -62,6 +50,20 @@ public:
   int end() const { return end_; }
 
 private:
+  /// Takes the point (x, y) into a strip that holds something already.
+  static void extend(Strip& strip, float x, float y) {
+    if (y < strip.lowest) {
+      strip.lowest = y;
+      strip.lowest_x = x;
+    }
+    if (y > strip.highest) {
+      strip.highest = y;
+      strip.highest_x = x;
+    }
+    strip.last = y;
+    strip.left = std::min(strip.left, x);
+    strip.right = std::max(strip.right, x);
+  }
   void add_crossing_segment(double x0, double y0, double x1, double y1);
   void put(long j, double x, double y);
 
