@@ -36,6 +36,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "canvas.hpp"
+#include "log_capture.hpp"
 #include "temporary_directory.hpp"
 #include <ondrel.hpp>
 
@@ -852,13 +853,10 @@ LostFrames lost_frames;
 
 GLogWriterOutput count_lost_frames(GLogLevelFlags level, const GLogField* fields, gsize n_fields, gpointer) {
   if ((level & G_LOG_LEVEL_WARNING) == 0) return G_LOG_WRITER_HANDLED;
-  for (gsize i = 0; i < n_fields; ++i) {
-    if (std::string(fields[i].key) != "MESSAGE") continue;
-    const std::string message(static_cast<const char*>(fields[i].value));
-    if (message.find("not drawn") == std::string::npos) continue;
-    ++lost_frames.count;
-    lost_frames.last = message;
-  }
+  std::string message = Ondrel::Testing::log_message(fields, n_fields);
+  if (message.find("not drawn") == std::string::npos) return G_LOG_WRITER_HANDLED;
+  ++lost_frames.count;
+  lost_frames.last = std::move(message);
   return G_LOG_WRITER_HANDLED;
 }
 
