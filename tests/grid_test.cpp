@@ -121,6 +121,7 @@ TYPED_TEST(GridFrame, HidingRules) {
     Canvas canvas(kWidth, kHeight);
     auto config = make_config(canvas);
     set_ticks(*config, {20, 40, 60, 80, 100}, 2.5);  // no tick on the abscissa's row
+    config->view.end = 1.7e12;  // a round 10 s: time lines at x 50, 110 .. 590, none on the ordinate
     c.hide(*config);
     TypeParam::create()->draw(canvas.ctx, config);
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,7 @@
 #include <ondrel/static/static_chart.hpp>
 #include <ondrel/static/static_line.hpp>
 #include <ondrel/static/static_points.hpp>
+#include <ondrel/style/path.hpp>
 #include <ondrel/style/rgba.hpp>
 #include "temporary_directory.hpp"
 
@@ -95,16 +98,17 @@ struct Frames {
 };
 
 // Draws `render` twice on a fresh canvas, as two frames of a window: the context must
-// stay sound and no warning or critical be logged.
+// stay sound and no warning be logged, nor a critical beyond `criticals`.
 template <typename Render>
-Frames two_frames(Render render, int width = 400, int height = 300) {
+Frames two_frames(Render render, int width = 400, int height = 300, int criticals = 0) {
   Frames frames{Canvas(width, height), {}};
   LogCapture log;
   for (int frame = 0; frame < 2; ++frame) {
     EXPECT_TRUE(render(frames.canvas.ctx));
     EXPECT_EQ(cairo_status(frames.canvas.ctx->cobj()), CAIRO_STATUS_SUCCESS) << "frame " << frame;
   }
-  EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING) + log.count(G_LOG_LEVEL_CRITICAL), 0);
+  EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING), 0);
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), criticals);
   frames.messages = log.messages(G_LOG_LEVEL_MESSAGE);
   return frames;
 }
@@ -135,9 +139,17 @@ public:
   }
 
   // Two frames of each chart; returns the line chart's picture.
-  Canvas frames() {
-    two_frames([this](const auto& ctx) { return others.render(ctx); });
-    return two_frames([this](const auto& ctx) { return chart.render(ctx); }).canvas;
+  Canvas frames(int criticals_per_chart = 0) {
+    two_frames([this](const auto& ctx) { return others.render(ctx); }, 400, 300, criticals_per_chart);
+    return two_frames([this](const auto& ctx) { return chart.render(ctx); }, 400, 300, criticals_per_chart).canvas;
+  }
+
+  // Every serie of both charts.
+  std::vector<Glib::RefPtr<Serie>> all() const {
+    std::vector<Glib::RefPtr<Serie>> series;
+    for (const Glib::RefPtr<Serie>& serie : *chart.series.operator->()) series.push_back(serie);
+    for (const Glib::RefPtr<Serie>& serie : *others.series.operator->()) series.push_back(serie);
+    return series;
   }
 
   void expect_stored(const std::vector<double>& values) {
@@ -606,4 +618,204 @@ TEST(Robustness, ChartDestroyedWhileItsTimerRuns) {
   next.add_serie(serie);
   const Canvas canvas = two_frames([&](const auto& ctx) { return next.render(ctx); }).canvas;
   EXPECT_TRUE(is_red(canvas.at(350, 140))) << "the serie draws in another chart";
+}
+
+// --- styles and layouts ---------------------------------------------------------------
+
+TEST(Robustness, LineWidthsOutsideTheLimits) {
+  const double bad_widths[] = {kNan, kInf, -kInf, -1, 1e15, Path::kMaxWidth * 2};
+  for (const double bad : bad_widths) {
+    SCOPED_TRACE(bad);
+    Scene scene;
+    scene.hold({1e308, 1e300, 50, 50, 50});
+    {
+      LogCapture log;
+      for (const Glib::RefPtr<Serie>& serie : scene.all()) serie->get_line()->set_width(bad);
+      scene.chart.config->y_axis->lines->set_width(bad);
+      EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), static_cast<int>(scene.all().size()) + 1);
+    }
+    const Canvas canvas = scene.frames();
+    EXPECT_EQ(scene.line->get_line()->get_width(), 4) << "the previous width stays";
+    EXPECT_TRUE(is_red(canvas.at(350, 140)));
+    EXPECT_TRUE(is_blue(canvas.at(350, 130))) << "drawn 4 pixels wide";
+    scene.expect_stored({1e308, 1e300, 50, 50, 50});
+  }
+
+  // The reported abort: an infinite width on a serie with extreme values, in a shown window.
+  ShownChart shown;
+  auto serie = line_serie("extreme");
+  shown.chart.add_serie(serie);
+  hold(serie, {1e308, -1e308, 50, 1e300});
+  {
+    LogCapture log;
+    serie->get_line()->set_width(kInf);
+    serie->get_line()->property_width() = 1e15;
+    EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 2);
+  }
+  LogCapture log;
+  EXPECT_TRUE(shown.draws_again(3));
+  EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING) + log.count(G_LOG_LEVEL_CRITICAL), 0);
+  EXPECT_EQ(serie->get_line()->get_width(), 4);
+}
+
+TEST(Robustness, DashesCairoRejects) {
+  const Dash refused[] = {{{-1, 2}, 0}, {{0, 0}, 0}, {{kNan, 2}, 0}, {{kInf, 2}, 0}, {{4, 2}, kNan}};
+  for (const Dash& bad : refused) {
+    SCOPED_TRACE(testing::PrintToString(bad.dashes));
+    Scene scene;
+    scene.hold({50, 50, 50});
+    for (const Glib::RefPtr<Serie>& serie : scene.all()) serie->get_line()->dash = bad;
+    for (const auto& axis_style : {scene.chart.config->y_axis->lines, scene.chart.config->x_axis->lines,
+                                   scene.chart.config->y_axis->axis, scene.others.config->y_axis->lines}) {
+      axis_style->dash = bad;
+    }
+    // Each refused pattern is reported once, by the first frame that uses it: the line's
+    // and three grid styles on the line chart, and each serie's and one grid style on the other.
+    Frames frames = two_frames([&](const auto& ctx) { return scene.chart.render(ctx); }, 400, 300, 4);
+    two_frames([&](const auto& ctx) { return scene.others.render(ctx); }, 400, 300,
+               static_cast<int>(scene.others.series->size()) + 1);
+    EXPECT_TRUE(is_red(frames.canvas.at(350, 140))) << "the line is drawn, solid";
+    EXPECT_TRUE(is_red(frames.canvas.at(300, 140)));
+    scene.expect_stored({50, 50, 50});
+    EXPECT_EQ(scene.line->get_line()->dash->dashes.size(), bad.dashes.size()) << "the field keeps what was written";
+  }
+}
+
+TEST(Robustness, ColoursWithNanComponents) {
+  const Gdk::RGBA nan_red = rgba(kNan, 0, 0, 1);
+  Scene scene;
+  scene.hold({50, 50, 50});
+  for (const Glib::RefPtr<Serie>& serie : scene.all()) serie->set_main_color(nan_red);
+  for (Chart* chart : {&scene.chart, &scene.others}) {
+    chart->get_grid()->set_main_color(nan_red);
+    chart->config->y_axis->lines->set_color(nan_red);
+    chart->config->x_axis->labels->get_font()->set_color(nan_red);
+    chart->get_legend()->labels->get_font()->set_color(nan_red);
+  }
+  for (const char* name : {"smooth", "smooth area"}) {
+    auto smooth = Glib::RefPtr<SmoothLine>::cast_dynamic(scene.others.series->get_by_name(name)->get_renderer());
+    smooth->get_region()->set_line_color(nan_red);
+    smooth->get_region()->set_area_color(nan_red);
+  }
+  Canvas canvas = scene.frames();
+  EXPECT_TRUE(is_blue(canvas.at(350, 140))) << "the line is transparent";
+  scene.expect_stored({50, 50, 50});
+
+  scene.chart.get_background()->set_color(rgba(0, 0, kNan, 1));
+  canvas = scene.frames();
+  EXPECT_EQ(canvas.at(210, 100).alpha, 0) << "so is the background";
+}
+
+TEST(Robustness, PaddingsAndSizesAtTheEndsOfInt32) {
+  const int32_t ends[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
+  std::mt19937 random(15);
+  const auto any_end = [&] { return ends[random() % std::size(ends)]; };
+  for (int round = 0; round < 40; ++round) {
+    Scene scene;
+    scene.hold({50, 1e308, 50});
+    CategoryScene categories({"a", "b", "c"});
+    categories.serie->add("b", 30);
+    for (const std::shared_ptr<Config>& config : {scene.chart.config, scene.others.config, categories.config}) {
+      config->padding = {AutoPadding::NONE, any_end(), any_end(), any_end(), any_end()};
+      if (round % 2 == 1) config->padding.smart = AutoPadding::TOP | AutoPadding::RIGHT | AutoPadding::BOTTOM | AutoPadding::LEFT;
+      if (round % 3 != 0) config->set_height(any_end());
+      if (round % 5 == 0) config->set_width(any_end());
+    }
+    SCOPED_TRACE(testing::Message() << "round " << round << " padding " << scene.chart.config->padding.left << ","
+                                    << scene.chart.config->padding.top << " size " << scene.chart.config->get_width()
+                                    << "x" << scene.chart.config->get_height());
+    scene.frames();
+    two_frames([&](const auto& ctx) { return categories.chart.render(ctx); });
+    scene.expect_stored({50, 1e308, 50});
+  }
+}
+
+namespace {
+
+// A renderer of the application's own that leaves the context in an error state.
+class BreakingRenderer : public SerieRenderer {
+public:
+  static Glib::RefPtr<BreakingRenderer> create() { return Glib::RefPtr<BreakingRenderer>(new BreakingRenderer()); }
+
+  void draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>&) override {
+    ++draws;
+    if (throws) throw std::runtime_error("renderer gave up");
+    if (breaks) {
+      const double negative[] = {-1};
+      cairo_set_dash(ctx->cobj(), negative, 1, 0);
+    }
+  }
+
+  bool breaks = true;
+  bool throws = false;
+  int draws = 0;
+
+private:
+  BreakingRenderer() : Glib::ObjectBase("OndrelTestBreakingRenderer"), SerieRenderer(Values::create(4)) {}
+};
+
+}  // namespace
+
+TEST(Robustness, APartThatBreaksTheContext) {
+  Scene scene;
+  auto breaking = BreakingRenderer::create();
+  auto broken = Serie::create("broken %s", breaking);
+  scene.chart.add_serie(broken);
+  auto after = line_serie("after", rgba(0, 1, 0, 1));
+  scene.chart.add_serie(after);
+  scene.hold({50, 50});
+  hold(after, {30, 30});
+  const auto green_at_y_180 = [](const Canvas& canvas) { return canvas.at(350, 180).green > 200; };
+
+  Canvas canvas(400, 300);
+  LogCapture log;
+  scene.chart.render(canvas.ctx);
+  EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING), 1);
+  EXPECT_TRUE(log.contains(G_LOG_LEVEL_WARNING, "serie \"broken %s\" not drawn: invalid value for a dash setting"))
+      << (log.records.empty() ? "" : log.records[0].message);
+  EXPECT_TRUE(is_red(canvas.at(350, 140))) << "what came before it is drawn";
+
+  // Later frames leave it out: the rest draws, the context stays sound, nothing more is logged.
+  for (int frame = 0; frame < 3; ++frame) {
+    Canvas next(400, 300);
+    scene.chart.render(next.ctx);
+    EXPECT_EQ(cairo_status(next.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+    EXPECT_TRUE(is_red(next.at(350, 140)));
+    EXPECT_TRUE(green_at_y_180(next)) << "the serie after it is drawn";
+  }
+  EXPECT_EQ(breaking->draws, 1);
+  EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING), 1);
+
+  // New values are not a new input; a new style is: it is tried again, and still failing
+  // is not reported again.
+  broken->add(50);
+  Canvas same(400, 300);
+  scene.chart.render(same.ctx);
+  EXPECT_EQ(breaking->draws, 1);
+  broken->get_line()->set_width(2);
+  Canvas restyled(400, 300);
+  scene.chart.render(restyled.ctx);
+  EXPECT_EQ(breaking->draws, 2);
+  EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING), 1);
+
+  // Mended, it draws again in its place.
+  breaking->breaks = false;
+  broken->get_line()->set_width(3);
+  for (int frame = 0; frame < 2; ++frame) {
+    Canvas mended(400, 300);
+    scene.chart.render(mended.ctx);
+    EXPECT_EQ(cairo_status(mended.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+    EXPECT_TRUE(green_at_y_180(mended));
+  }
+  EXPECT_EQ(breaking->draws, 4);
+
+  // One that throws loses only itself, in that frame too.
+  breaking->throws = true;
+  broken->get_line()->set_width(4);
+  Canvas thrown(400, 300);
+  scene.chart.render(thrown.ctx);
+  EXPECT_EQ(cairo_status(thrown.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+  EXPECT_TRUE(green_at_y_180(thrown));
+  EXPECT_EQ(log.count(G_LOG_LEVEL_WARNING), 2);
+  EXPECT_TRUE(log.contains(G_LOG_LEVEL_WARNING, "serie \"broken %s\" not drawn: renderer gave up"));
 }

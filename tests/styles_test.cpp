@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "canvas.hpp"
 #include "log_capture.hpp"
@@ -13,6 +15,7 @@
 
 using namespace Ondrel;
 using Ondrel::Testing::Canvas;
+using Ondrel::Testing::LogCapture;
 
 namespace {
 
@@ -58,7 +61,7 @@ TEST(Path, InvisibleOrDashlessPathLeavesTheContextAlone) {
   EXPECT_TRUE(dash_of(canvas.ctx, &offset).empty()) << "an empty dash is a solid line";
 }
 
-TEST(Path, NotifiesOnlyOnChangeAndAlwaysForNaN) {
+TEST(Path, NotifiesOnlyOnChange) {
   auto path = Path::create(1, rgba(1, 1, 1, 1), true);
   int width = 0, color = 0, visible = 0;
   path->property_width().signal_changed().connect([&] { ++width; });
@@ -70,13 +73,139 @@ TEST(Path, NotifiesOnlyOnChangeAndAlwaysForNaN) {
   path->set_visible(true);
   EXPECT_EQ(width + color + visible, 0);
 
-  path->set_width(NAN);
-  path->set_width(NAN);
+  path->set_width(2);
+  path->set_width(2);
   path->set_color(rgba(1, 1, 1, 0.99));
   path->set_visible(false);
-  EXPECT_EQ(width, 2);
+  EXPECT_EQ(width, 1);
   EXPECT_EQ(color, 1);
   EXPECT_EQ(visible, 1);
+}
+
+// Widths Cairo cannot stroke (NaN, infinities, below 0) or that cost more than any screen
+// shows (1e15 ran out of memory inside the stroker).
+const double kRefusedWidths[] = {NAN, INFINITY, -INFINITY, -1, -1e-300, Path::kMaxWidth * (1 + 1e-15) + 1, 1e15,
+                                 DBL_MAX};
+
+TEST(Path, RefusesWidthsOutsideItsLimitsAndKeepsTheWidth) {
+  for (const double accepted : {0.0, 1e-300, 0.5, 1000.0, Path::kMaxWidth}) EXPECT_TRUE(Path::accepts_width(accepted));
+  for (const double bad : kRefusedWidths) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(Path::accepts_width(bad));
+    auto path = Path::create(2.5, rgba(1, 1, 1, 1), true);
+    int notified = 0;
+    path->property_width().signal_changed().connect([&] { ++notified; });
+    LogCapture log;
+    path->set_width(bad);
+    EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 1);
+    EXPECT_EQ(path->get_width(), 2.5);
+    EXPECT_EQ(notified, 0);
+
+    // Through the property the value lands before the setter can refuse it: it is set
+    // back before any other handler reads it. (GLib itself refuses what lies outside the
+    // double's range, NaN and the infinities, with a warning of its own.)
+    std::vector<double> seen;
+    path->property_width().signal_changed().connect([&] { seen.push_back(path->get_width()); });
+    path->property_width() = bad;
+    EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL) + log.count(G_LOG_LEVEL_WARNING), 2);
+    EXPECT_EQ(path->get_width(), 2.5);
+    for (const double width : seen) EXPECT_EQ(width, 2.5);
+
+    Canvas canvas(4, 4);
+    path->configure(canvas.ctx);
+    EXPECT_EQ(canvas.ctx->get_line_width(), 2.5);
+
+    auto created = Path::create(bad, rgba(1, 1, 1, 1), true);
+    EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL) + log.count(G_LOG_LEVEL_WARNING), 3);
+    EXPECT_EQ(created->get_width(), 1) << "a path created with a refused width strokes 1 pixel wide";
+  }
+}
+
+TEST(Path, RefusesDashesCairoRejectsOrCannotDraw) {
+  const Dash refused[] = {
+      {{-1, 2}, 0}, {{0}, 0}, {{0, 0, 0}, 0}, {{NAN, 2}, 0}, {{INFINITY, 2}, 0}, {{2, -INFINITY}, 0},
+      {{4, 2}, NAN}, {{4, 2}, INFINITY},
+  };
+  for (const Dash& bad : refused) EXPECT_FALSE(Path::accepts_dash(bad));
+  for (const Dash& good : {Dash{}, Dash{{0, 3}, -2}, Dash{{1e-300}, 0}, Dash{{4, 2}, 1e300}}) {
+    EXPECT_TRUE(Path::accepts_dash(good));
+  }
+
+  for (const Dash& bad : refused) {
+    SCOPED_TRACE(testing::PrintToString(bad.dashes) + " offset " + std::to_string(bad.offset));
+    for (const bool had_a_dash : {true, false}) {
+      Canvas canvas(40, 40);
+      auto path = Path::create(2, rgba(1, 0, 0, 1), true);
+      if (had_a_dash) {
+        path->dash = Dash{{4, 2}, 1};
+        path->configure(canvas.ctx);
+      }
+      path->dash = bad;
+      LogCapture log;
+      for (int frame = 0; frame < 3; ++frame) {
+        path->configure(canvas.ctx);
+        canvas.ctx->move_to(0, 20);
+        canvas.ctx->line_to(40, 20);
+        canvas.ctx->stroke();
+      }
+      EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 1) << "reported once while it stays";
+      EXPECT_EQ(cairo_status(canvas.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+      double offset = 0;
+      const std::vector<double> expected = had_a_dash ? std::vector<double>{4, 2} : std::vector<double>{};
+      EXPECT_EQ(dash_of(canvas.ctx, &offset), expected) << "the last accepted dash, or a solid line";
+      EXPECT_GT(canvas.at(20, 20).alpha, 0) << "the line is drawn";
+      EXPECT_EQ(path->dash->dashes.size(), bad.dashes.size()) << "the field keeps what was written";
+    }
+  }
+
+  // Another refused pattern is reported again; after an accepted one, so is the first.
+  Canvas canvas(4, 4);
+  auto path = Path::create(1, rgba(1, 0, 0, 1), true, Dash{{-1}, 0});
+  LogCapture log;
+  path->configure(canvas.ctx);
+  path->dash = Dash{{0}, 0};
+  path->configure(canvas.ctx);
+  path->dash = Dash{{1}, 0};
+  path->configure(canvas.ctx);
+  path->dash = Dash{{0}, 0};
+  path->configure(canvas.ctx);
+  EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 3);
+  EXPECT_EQ(cairo_status(canvas.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+}
+
+TEST(Colors, NanComponentsDrawTransparent) {
+  for (int component = 0; component < 4; ++component) {
+    SCOPED_TRACE(component);
+    double parts[4] = {1, 0, 0, 1};
+    parts[component] = NAN;
+    const Gdk::RGBA color = rgba(parts[0], parts[1], parts[2], parts[3]);
+    Canvas canvas(40, 40);
+    canvas.ctx->set_source_rgba(0, 0, 1, 1);
+    canvas.ctx->paint();
+    auto path = Path::create(10, color, true);
+    path->configure(canvas.ctx);
+    canvas.ctx->move_to(0, 20);
+    canvas.ctx->line_to(40, 20);
+    canvas.ctx->stroke();
+
+    auto font = Font::create();
+    font->set_color(color);
+    font->set_size(30);
+    font->configure(canvas.ctx);
+    canvas.ctx->move_to(0, 35);
+    canvas.ctx->show_text("MM");
+
+    EXPECT_EQ(cairo_status(canvas.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+    for (int x = 0; x < 40; ++x) {
+      for (int y = 0; y < 40; ++y) ASSERT_EQ(canvas.at(x, y).blue, 255) << x << "," << y << " stays blue";
+    }
+  }
+  // Infinities are clamped by Cairo into 0..1, as any value outside that range.
+  Canvas canvas(4, 4);
+  set_source(canvas.ctx, rgba(INFINITY, -INFINITY, 0, 1));
+  canvas.ctx->paint();
+  EXPECT_EQ(canvas.at(1, 1).red, 255);
+  EXPECT_EQ(canvas.at(1, 1).green, 0);
 }
 
 TEST(Font, ConfigureSelectsFaceSizeAndColour) {

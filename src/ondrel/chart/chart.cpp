@@ -179,7 +179,7 @@ bool Chart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   show_view(now_ms());
   detail::follow_values_in_view(*config, *series.operator->());
   const detail::ExactPathsRequest paths(ctx->cobj(), get_exact_paths());
-  detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->());
+  detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->(), failures_);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include <ondrel/chart/background.hpp>
 #include <ondrel/chart/grid.hpp>
 #include <ondrel/chart/legend.hpp>
+#include <ondrel/chart/part_failures.hpp>
 #include <ondrel/chart/live_marker.hpp>
 #include <ondrel/chart/readout.hpp>
 #include <ondrel/chart/serie.hpp>
@@ -253,6 +254,7 @@ private:
   detail::LiveMarker live_marker_;
   detail::AccessibleSummary accessible_summary_;
   sigc::signal<void(const Glib::RefPtr<Serie>&)> serie_toggled_;
+  detail::PartFailures failures_;
   sigc::connection refresh_timer_;
   guint frame_callback_ = 0;
 };

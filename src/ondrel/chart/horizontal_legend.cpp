@@ -8,6 +8,7 @@
 #include <ondrel/layout/config.hpp>
 #include <ondrel/style/displayable_text.hpp>
 #include <ondrel/style/ellipsized_text.hpp>
+#include <ondrel/style/rgba.hpp>
 
 namespace Ondrel {
 
@@ -92,7 +93,7 @@ void HorizontalLegend::paint(const Cairo::RefPtr<Cairo::Context>& ctx) {
     // A hidden serie keeps its entry, dimmed.
     const double alpha = series[i]->get_visible() ? 1.0 : kHiddenAlpha;
     const Gdk::RGBA color = series[i]->get_main_color();
-    ctx->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), alpha);
+    set_source(ctx, rgba(color.get_red(), color.get_green(), color.get_blue(), alpha));
     ctx->rectangle(entry.x, entry.y + (row_height_ - kSquareHeight) / 2, kSquareWidth, kSquareHeight);
     ctx->fill();
 

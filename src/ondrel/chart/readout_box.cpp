@@ -8,6 +8,7 @@
 #include <ondrel/core/numeric.hpp>
 #include <ondrel/core/saturating.hpp>
 #include <ondrel/style/displayable_text.hpp>
+#include <ondrel/style/rgba.hpp>
 
 namespace Ondrel::detail {
 
@@ -82,7 +83,7 @@ void draw_readout(const Cairo::RefPtr<Cairo::Context>& ctx, const Readout& reado
     top += line;
     ctx->begin_new_path();
     ctx->rectangle(left, top + (font.ascent + font.descent - kSquare) / 2, kSquare, kSquare);
-    ctx->set_source_rgba(entry.color.get_red(), entry.color.get_green(), entry.color.get_blue(), 1);
+    set_source(ctx, rgba(entry.color.get_red(), entry.color.get_green(), entry.color.get_blue(), 1));
     ctx->fill();
     configure_panel_text(ctx, labels);
     ctx->move_to(left + kSquare + kSquareGap, top + font.ascent);

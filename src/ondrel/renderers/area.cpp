@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <ondrel/layout/config.hpp>
+#include <ondrel/style/rgba.hpp>
 
 namespace Ondrel {
 
@@ -32,7 +33,7 @@ void Area::set_visible(bool visible) {
 }
 
 void Area::set_fill_source(const Cairo::RefPtr<Cairo::Context>& ctx, const Gdk::RGBA& color, double alpha) {
-  ctx->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), std::isnan(alpha) ? 0.0 : alpha);
+  set_source(ctx, rgba(color.get_red(), color.get_green(), color.get_blue(), std::isnan(alpha) ? 0.0 : alpha));
 }
 
 void Area::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {

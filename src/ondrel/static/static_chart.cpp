@@ -47,7 +47,7 @@ void StaticChart::add_serie(const Glib::RefPtr<StaticSerie>& serie) {
 bool StaticChart::render(const Cairo::RefPtr<Cairo::Context>& ctx) {
   g_return_val_if_fail(ctx, false);
   g_return_val_if_fail(config, true);
-  detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->());
+  detail::draw_chart_frame(ctx, config, get_background(), get_grid(), get_legend(), *series.operator->(), failures_);
   return true;
 }
 

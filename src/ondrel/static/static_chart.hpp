@@ -13,6 +13,7 @@
 #include <ondrel/chart/accessible_summary.hpp>
 #include <ondrel/chart/background.hpp>
 #include <ondrel/chart/legend.hpp>
+#include <ondrel/chart/part_failures.hpp>
 #include <ondrel/chart/readout.hpp>
 #include <ondrel/layout/config.hpp>
 #include <ondrel/static/static_grid.hpp>
@@ -111,6 +112,7 @@ private:
   Glib::Property<Glib::RefPtr<Background>> background_;
   Glib::Property<Glib::RefPtr<Legend>> legend_;
   Glib::Property<bool> hover_readout_;
+  detail::PartFailures failures_;
   std::shared_ptr<std::vector<Glib::ustring>> categories_ = std::make_shared<std::vector<Glib::ustring>>();
   std::optional<Ondrel::detail::PointerPosition> pointer_;  // while over the widget
   Ondrel::detail::AccessibleSummary accessible_summary_;

@@ -21,6 +21,7 @@ public:
   /// The size in pixels.
   ///@{
   uint8_t get_size() const { return size_; }
+  /// In pixels; every size of the type is within what Cairo draws, and 0 draws no text.
   void set_size(uint8_t size) { size_ = size; }
   ///@}
   /// The family Cairo's toy font selection looks up.
@@ -41,6 +42,7 @@ public:
   /// The text colour.
   ///@{
   Gdk::RGBA get_color() const { return color_; }
+  /// A colour with a NaN component draws as transparent.
   void set_color(const Gdk::RGBA& color) { color_ = color; }
   ///@}
 

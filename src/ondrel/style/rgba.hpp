@@ -3,6 +3,8 @@
 #include <cairomm/context.h>
 #include <gdkmm/rgba.h>
 
+#include <cmath>
+
 namespace Ondrel {
 
 /// A colour from its four components in 0..1.
@@ -24,8 +26,15 @@ inline Gdk::RGBA shaded(const Gdk::RGBA& color, double level, double amount) {
               color.get_blue() + (level - color.get_blue()) * amount, color.get_alpha());
 }
 
+/// Sets `color` as the source; a colour with a NaN component is transparent, since Cairo
+/// clamps infinities into 0..1 but has no meaning for NaN.
 inline void set_source(const Cairo::RefPtr<Cairo::Context>& ctx, const Gdk::RGBA& color) {
-  ctx->set_source_rgba(color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
+  const double red = color.get_red(), green = color.get_green(), blue = color.get_blue(), alpha = color.get_alpha();
+  if (std::isnan(red) || std::isnan(green) || std::isnan(blue) || std::isnan(alpha)) {
+    ctx->set_source_rgba(0, 0, 0, 0);
+    return;
+  }
+  ctx->set_source_rgba(red, green, blue, alpha);
 }
 
 }  // namespace Ondrel
