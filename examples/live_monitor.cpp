@@ -8,7 +8,9 @@
 // theme, and "Dark" switches it between light and dark. "Save PNG" writes the chart into
 // the directory the demo was started from and prints the path. A hint under the chart
 // says how to explore it: scroll back, zoom, hover for values, hide series.
-// A second tab shows a category chart: visits per weekday.
+// A second tab shows a category chart: visits per weekday. `--fill N` starts every serie
+// with N generated values over the span in view, to watch the chart keep its refresh
+// rate with that many values.
 
 #include <glibmm/datetime.h>
 #include <glibmm/main.h>
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -103,7 +106,22 @@ Glib::RefPtr<Ondrel::Serie> styled_serie(const Glib::ustring& name, const Glib::
   return serie;
 }
 
-Glib::RefPtr<Ondrel::Values> buffer() { return Ondrel::Values::create(kBufferSize); }
+// The capacity of every buffer: room for the values `--fill` starts with.
+int buffer_size = kBufferSize;
+
+Glib::RefPtr<Ondrel::Values> buffer() { return Ondrel::Values::create(buffer_size); }
+
+// Removes "--fill N" from the command line (GTK would refuse it) and returns N, 0 without it.
+int take_fill_option(int& argc, char* argv[]) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::string(argv[i]) != "--fill") continue;
+    const int count = std::max(0, std::atoi(argv[i + 1]));
+    for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+    argc -= 2;
+    return count;
+  }
+  return 0;
+}
 
 Glib::RefPtr<Ondrel::Serie> line_serie(const Glib::ustring& name, const Gdk::RGBA& color, double width) {
   return styled_serie(name, Ondrel::Line::create(buffer()), color, width);
@@ -128,7 +146,8 @@ Glib::RefPtr<Ondrel::Serie> memory_serie(const Glib::ustring& name, const Gdk::R
 
 class LiveMonitor : public Gtk::Window {
 public:
-  LiveMonitor() : chart_(make_config()), save_("Save PNG"), dark_("Dark"), start_folder_(Glib::get_current_dir()) {
+  explicit LiveMonitor(int fill)
+      : chart_(make_config()), save_("Save PNG"), dark_("Dark"), start_folder_(Glib::get_current_dir()) {
     const bool real = cpu_.available();
     set_title(real ? "Ondrel live monitor" : "Ondrel live monitor (generated signals)");
     set_default_size(960, 540);
@@ -153,6 +172,7 @@ public:
     chart_.add_serie(styled_serie("lowest average", Ondrel::MinBoundLine::from_serie(average_), next_color(), 1.0));
     chart_.add_serie(styled_serie("highest average", Ondrel::MaxBoundLine::from_serie(average_), next_color(), 1.0));
     chart_.set_follows_theme(true);
+    if (fill > 0) fill_every_serie(fill);
 
     save_.signal_clicked().connect(sigc::mem_fun(*this, &LiveMonitor::save_png));
     dark_.set_active(Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme());
@@ -193,6 +213,24 @@ private:
   }
 
   Gdk::RGBA next_color() { return Ondrel::palette_color(colors_used_++); }
+
+  // `count` noisy values per serie, ending now and spread over the two and a half minutes
+  // the chart shows at its default time scale.
+  void fill_every_serie(int count) {
+    const int span_ms = std::max(1, 150000 / count);
+    std::vector<double> values(static_cast<std::size_t>(count));
+    int serie = 0;
+    for (const auto& target : {busiest_, memory_, average_, change_}) {
+      for (int i = 0; i < count; ++i) values[i] = 50 + 30 * std::sin(i * 0.0005 + serie) + 10 * std::sin(i * 1.7);
+      chart_.add_unaware_timestamp_collection(target, values, span_ms);
+      ++serie;
+    }
+    for (const auto& core : cores_) {
+      for (int i = 0; i < count; ++i) values[i] = 40 + 25 * std::sin(i * 0.0003 + serie) + 15 * std::sin(i * 2.3 + serie);
+      chart_.add_unaware_timestamp_collection(core, values, span_ms);
+      ++serie;
+    }
+  }
 
   bool sample() {
     try {
@@ -269,7 +307,9 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const int fill = take_fill_option(argc, argv);
+  buffer_size = std::max(kBufferSize, fill);
   auto app = Gtk::Application::create(argc, argv, "org.ondrel.LiveMonitor", Gio::APPLICATION_NON_UNIQUE);
-  LiveMonitor window;
+  LiveMonitor window(fill);
   return app->run(window);
 }

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "allocation_counter.hpp"
 #include "layouts.hpp"
 #include "log_capture.hpp"
 #include "placed_values.hpp"
@@ -234,4 +235,37 @@ TEST(Points, InViewSkipsAgainOnceTheValueBackInTimeHasLeftTheBuffer) {
   EXPECT_EQ(Points::create_in_view(values, config, 20.5)->size(), 1'000u) << "the first step goes back";
   values->add({now, 1});
   EXPECT_EQ(Points::create_in_view(values, config, 20.5)->size(), 362u) << "x 19 .. 379 and the newest";
+}
+
+TEST(Points, ProjectingAgainReplacesThePointsInTheSameStorage) {
+  const auto config = slow_layout(380);
+  const auto values = one_per_pixel(1'000);
+  auto points = Points::create_in_view(one_per_pixel(5'000), config, 20.5);
+  const Point* storage = &points->get(0);
+  int allocations = 0;
+  int bounds_allocations = 0;
+  {
+    Ondrel::Testing::AllocationCounter counter;
+    points->project_in_view(values, config, 20.5);
+    allocations = counter.count();
+  }
+  {
+    Ondrel::Testing::AllocationCounter counter;
+    Bounds::create();
+    bounds_allocations = counter.count();
+  }
+  EXPECT_EQ(&points->get(0), storage);
+  EXPECT_EQ(allocations, bounds_allocations) << "the fresh bounds only";
+  const auto fresh = Points::create_in_view(values, config, 20.5);
+  ASSERT_EQ(points->size(), fresh->size());
+  expect_tail_of(*fresh.operator->(), *points.operator->());
+  EXPECT_EQ(points->get_bounds()->get_lower(), fresh->get_bounds()->get_lower());
+  EXPECT_EQ(points->get_bounds()->get_upper(), fresh->get_bounds()->get_upper());
+  EXPECT_EQ(points->get_size(), fresh->get_size());
+
+  points->project_in_view(Values::create(3), config, 20.5);
+  EXPECT_TRUE(points->empty());
+  EXPECT_EQ(points->get_size(), 0);
+  EXPECT_EQ(points->get_realtime_delta(), 0);
+  EXPECT_FALSE(points->get_bounds()->has_lower()) << "the bounds start again";
 }

@@ -15,6 +15,13 @@ void PointList::add(const Point& point) {
   size_.set_value(static_cast<int>(points_.size()));
 }
 
+void PointList::clear_points() {
+  if (points_.empty() && !get_bounds()->has_lower()) return;
+  points_.clear();
+  set_bounds(Bounds::create());
+  if (get_size() != 0) size_.set_value(0);
+}
+
 void PointList::finish_fill(double lowest, double highest) {
   if (lowest <= highest) {
     get_bounds()->update(lowest);

@@ -63,6 +63,8 @@ protected:
   /// notification per point.
   template <typename Projection>
   void fill(std::size_t count, Projection project);
+  /// Removes every point and starts fresh, unset bounds, keeping the list's storage.
+  void clear_points();
 
 private:
   void finish_fill(double lowest, double highest);

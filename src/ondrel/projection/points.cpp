@@ -65,8 +65,17 @@ Glib::RefPtr<Points> Points::create_in_view(const Glib::RefPtr<Values>& values, 
   g_return_val_if_fail(values, Glib::RefPtr<Points>());
   g_return_val_if_fail(config, Glib::RefPtr<Points>());
   Glib::RefPtr<Points> points = create();
-  if (!values->empty()) points->project(*values.operator->(), *config, left_limit);
+  points->project_in_view(values, config, left_limit);
   return points;
+}
+
+void Points::project_in_view(const Glib::RefPtr<Values>& values, const std::shared_ptr<Config>& config,
+                             double left_limit) {
+  g_return_if_fail(values);
+  g_return_if_fail(config);
+  clear_points();
+  set_realtime_delta(0);
+  if (!values->empty()) project(*values.operator->(), *config, left_limit);
 }
 
 Points::Points() : Glib::ObjectBase("OndrelPoints") {}

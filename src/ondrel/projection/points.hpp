@@ -41,6 +41,10 @@ public:
   /// sparse that its first segment in the area starts at its oldest value).
   static Glib::RefPtr<Points> create_in_view(const Glib::RefPtr<Values>& values, const std::shared_ptr<Config>& config,
                                              double left_limit);
+  /// Replaces the points, bounds and `realtime_delta` of this list by what
+  /// `create_in_view(values, config, left_limit)` gives, keeping the list's storage: a
+  /// renderer that keeps its list allocates nothing for it from frame to frame.
+  void project_in_view(const Glib::RefPtr<Values>& values, const std::shared_ptr<Config>& config, double left_limit);
 
   /// The map from timestamps to x that placed the points (before clamping); all zero
   /// for an empty buffer.

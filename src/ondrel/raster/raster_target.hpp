@@ -23,10 +23,11 @@ struct RasterTarget {
   double place_y = 0;
   double device_scale = 1;  ///< the group target's device scale
 
-  /// Mask positions lie on the grid of 1/256 pixel that Cairo rounds paths to, so that
-  /// a drift far below it, as between two frames of a still chart, paints the same pixels.
+  /// Positions on the grid of 1/256 pixel that Cairo rounds paths to, so that a drift far
+  /// below it, as between two frames of a still chart, paints the same pixels.
   static double on_grid(double mask_position) { return std::nearbyint(mask_position * 256) / 256; }
-  double mask_x(double user_x) const { return on_grid(user_x * scale + x0); }
+  /// Before rounding: x is rounded along with the strips (`StripGrid::snap`).
+  double mask_x(double user_x) const { return user_x * scale + x0; }
   double mask_y(double user_y) const { return on_grid(user_y * scale + y0); }
 };
 

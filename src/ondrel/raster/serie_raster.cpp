@@ -80,7 +80,7 @@ void SerieRaster::start_bars(const RasterTarget& target, const TimeScale& mappin
 }
 
 void SerieRaster::add_bar(double left, double right, double top) {
-  double x0 = target_.mask_x(left), x1 = target_.mask_x(right);
+  double x0 = grid_.snap(target_.mask_x(left)), x1 = grid_.snap(target_.mask_x(right));
   if (x1 < x0) std::swap(x0, x1);
   if (!(x1 > grid_.left(0) && x0 < grid_.left(grid_.count))) return;
   const double limit = target_.height + 2.0;

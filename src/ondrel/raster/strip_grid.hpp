@@ -12,7 +12,8 @@ struct StripGrid {
   static constexpr int kPerPixel = 4;
   static constexpr double kWidth = 1.0 / kPerPixel;
 
-  double origin = 0;  ///< mask x of strip 0's left edge
+  double origin = 0;  ///< mask x of strip 0's left edge, on the 1/256 pixel grid
+  double offset = 0;  ///< how far the exact edge lies right of `origin`
   int count = 0;
 
   /// The grid of a mask `width` pixels wide on which the time `anchor_time` lies at mask
@@ -23,15 +24,19 @@ struct StripGrid {
     if (std::isfinite(anchor_x) && std::isfinite(anchor_time) && pixels_per_ms > 0 && std::isfinite(pixels_per_ms)) {
       const double strips = anchor_time * pixels_per_ms / kWidth;
       edge = anchor_x - (strips - std::floor(strips)) * kWidth;
-      edge = std::nearbyint(edge * 256) / 256;  // on the grid the mask's positions lie on
     }
     const double phase = std::isfinite(edge) ? edge - std::floor(edge / kWidth) * kWidth : 0;  // in [0, kWidth)
     StripGrid grid;
-    grid.origin = phase - kWidth - margin;
+    const double exact_origin = phase - kWidth - margin;
+    grid.origin = std::nearbyint(exact_origin * 256) / 256;
+    grid.offset = exact_origin - grid.origin;
     grid.count = static_cast<int>(std::ceil((width + margin - grid.origin) / kWidth));
     return grid;
   }
 
+  /// Mask x `x` on the 1/256 pixel grid as seen from the strips: a drift that moves the
+  /// points and the strips together leaves each point where it was among the strips.
+  double snap(double x) const { return std::nearbyint((x - offset) * 256) / 256; }
   double left(int j) const { return origin + j * kWidth; }
   double center(int j) const { return origin + (j + 0.5) * kWidth; }
   /// The strip holding mask x `x`, which may lie outside [0, count).

@@ -7,7 +7,7 @@ namespace Ondrel::detail {
 
 StripPen::StripPen(const RasterTarget& target, const StripGrid& grid, const StrokeStyle& style,
                    CenterlineEnvelope& dense, StripSpans& spans, CenterlineEnvelope* centre)
-    : target_(target), dense_(dense), centre_(centre), stroker_(grid, spans, style) {
+    : target_(target), grid_(grid), dense_(dense), centre_(centre), stroker_(grid, spans, style) {
   const double reach = style.half_width * std::max(style.miter_limit, M_SQRT2) + 1;
   low_ = grid.left(0) - reach;
   high_ = grid.left(grid.count) + reach;
@@ -16,7 +16,7 @@ StripPen::StripPen(const RasterTarget& target, const StripGrid& grid, const Stro
 void StripPen::move_to(double x, double y) {
   end_run();
   has_point_ = true;
-  x_ = target_.mask_x(x);
+  x_ = mask_x(x);
   y_ = target_.mask_y(y);
 }
 
@@ -25,15 +25,15 @@ void StripPen::line_to(double x, double y) {
     move_to(x, y);
     return;
   }
-  to(target_.mask_x(x), target_.mask_y(y));
+  to(mask_x(x), target_.mask_y(y));
 }
 
 void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!has_point_) move_to(x1, y1);
   const double ax = x_, ay = y_;
-  const double bx = target_.mask_x(x1), by = target_.mask_y(y1);
-  const double cx = target_.mask_x(x2), cy = target_.mask_y(y2);
-  const double dx = target_.mask_x(x3), dy = target_.mask_y(y3);
+  const double bx = mask_x(x1), by = target_.mask_y(y1);
+  const double cx = mask_x(x2), cy = target_.mask_y(y2);
+  const double dx = mask_x(x3), dy = target_.mask_y(y3);
   const double span = std::max({ax, bx, cx, dx}) - std::min({ax, bx, cx, dx});
   const bool hidden = std::max({ax, bx, cx, dx}) < low_ || std::min({ax, bx, cx, dx}) > high_;
   if (span < kDenseWidth || hidden || !std::isfinite(span)) {

@@ -34,7 +34,10 @@ private:
   void to(double x, double y, bool exact = false);  // mask pixels; `exact` strokes it whatever its width
   void end_run();
 
+  double mask_x(double user_x) const { return grid_.snap(target_.mask_x(user_x)); }
+
   const RasterTarget& target_;
+  const StripGrid& grid_;
   CenterlineEnvelope& dense_;
   CenterlineEnvelope* centre_;
   SegmentStroker stroker_;

@@ -73,13 +73,15 @@ void SerieRenderer::configure_line(const Cairo::RefPtr<Cairo::Context>& ctx) con
 }
 
 Glib::RefPtr<Points> SerieRenderer::project_in_view(const Cairo::RefPtr<Cairo::Context>& ctx,
-                                                    const std::shared_ptr<Config>& config) const {
+                                                    const std::shared_ptr<Config>& config) {
   // How far a stroke reaches depends on the style the line is drawn with.
   ctx->save();
   configure_line(ctx);
   const double left_limit = detail::hidden_left_of(ctx->cobj());
   ctx->restore();
-  return Points::create_in_view(values_, config, left_limit);
+  if (!frame_points_ || G_OBJECT(frame_points_->gobj())->ref_count > 1) frame_points_ = Points::create();
+  frame_points_->project_in_view(values_, config, left_limit);
+  return frame_points_;
 }
 
 }  // namespace Ondrel

@@ -86,9 +86,11 @@ protected:
   void configure_line(const Cairo::RefPtr<Cairo::Context>& ctx) const;
   /// The buffer projected for this frame, without the values that the line style, the
   /// clip and the transformation of `ctx` leave out of sight (`Points::create_in_view`).
-  /// Leaves the context's state as it was.
+  /// Leaves the context's state as it was. The list of the last frame is projected again
+  /// in place when nobody else holds it, so its storage is not allocated (and, for large
+  /// lists, faulted in) again on every frame.
   Glib::RefPtr<Points> project_in_view(const Cairo::RefPtr<Cairo::Context>& ctx,
-                                       const std::shared_ptr<Config>& config) const;
+                                       const std::shared_ptr<Config>& config);
 
   /// Fixed for the renderer's life, so that a serie can write into it without a reference per value.
   const Glib::RefPtr<Values> values_;
@@ -98,6 +100,7 @@ private:
   Glib::Property<Gdk::RGBA> main_color_;
   Glib::Property<Glib::RefPtr<Path>> line_;
   std::unique_ptr<detail::SerieRaster> raster_;
+  Glib::RefPtr<Points> frame_points_;
 };
 
 }  // namespace Ondrel
