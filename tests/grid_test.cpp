@@ -40,6 +40,9 @@ std::shared_ptr<Config> make_config(const Canvas& canvas) {
   config->padding = {AutoPadding::NONE, 10, 10, 30, 40};
   config->set_width(kWidth);
   config->set_height(kHeight);
+  // Time lines scroll with the clock; at this round 10 s they stand at x 50, 110 .. 590,
+  // off the columns the tests probe (the ordinate at 40, the value lines at 300).
+  config->view.end = 1.7e12;
   config->configure(canvas.ctx, {});
   return config;
 }
@@ -121,7 +124,6 @@ TYPED_TEST(GridFrame, HidingRules) {
     Canvas canvas(kWidth, kHeight);
     auto config = make_config(canvas);
     set_ticks(*config, {20, 40, 60, 80, 100}, 2.5);  // no tick on the abscissa's row
-    config->view.end = 1.7e12;  // a round 10 s: time lines at x 50, 110 .. 590, none on the ordinate
     c.hide(*config);
     TypeParam::create()->draw(canvas.ctx, config);
 

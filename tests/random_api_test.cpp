@@ -8,6 +8,7 @@
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtkmm/box.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 #include <malloc.h>
 
@@ -35,6 +36,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "canvas.hpp"
+#include "log_capture.hpp"
 #include "temporary_directory.hpp"
 #include <ondrel.hpp>
 
@@ -800,12 +802,20 @@ private:
   void set_view() {
     Chart& chart = any_chart();
     static constexpr double spans[] = {0, 1, 60, 3600, 1e-9, 1e12, -1, NAN, INFINITY};
-    switch (random_.below(6)) {
+    switch (random_.below(8)) {
       case 0: chart.set_exact_paths(random_.chance(50)); break;
       case 1: chart.set_follows_live(random_.chance(60)); break;
       case 2: chart.set_span_end(random_.chance(60) ? static_cast<double>(random_.timestamp(now_ms())) : random_.value()); break;
       case 3: chart.set_span_length(random_.pick(spans)); break;
       case 4: chart.set_hover_readout(random_.chance(50)); break;
+      case 5: chart.set_follows_theme(random_.chance(50)); break;
+      case 6: {
+        // A dark/light switch of the theme, which charts that follow it pick up.
+        const Glib::RefPtr<Gtk::Settings> settings = Gtk::Settings::get_default();
+        settings->property_gtk_application_prefer_dark_theme() = random_.chance(50);
+        iterate(20);
+        break;
+      }
       default: chart.config->y_axis->set_follows_view(random_.chance(50));
     }
   }
@@ -843,13 +853,10 @@ LostFrames lost_frames;
 
 GLogWriterOutput count_lost_frames(GLogLevelFlags level, const GLogField* fields, gsize n_fields, gpointer) {
   if ((level & G_LOG_LEVEL_WARNING) == 0) return G_LOG_WRITER_HANDLED;
-  for (gsize i = 0; i < n_fields; ++i) {
-    if (std::string(fields[i].key) != "MESSAGE") continue;
-    const std::string message(static_cast<const char*>(fields[i].value));
-    if (message.find("not drawn") == std::string::npos) continue;
-    ++lost_frames.count;
-    lost_frames.last = message;
-  }
+  std::string message = Ondrel::Testing::log_message(fields, n_fields);
+  if (message.find("not drawn") == std::string::npos) return G_LOG_WRITER_HANDLED;
+  ++lost_frames.count;
+  lost_frames.last = std::move(message);
   return G_LOG_WRITER_HANDLED;
 }
 

@@ -10,13 +10,7 @@ LogCapture* current = nullptr;
 
 GLogWriterOutput capture_writer(GLogLevelFlags level, const GLogField* fields, gsize n_fields, gpointer) {
   if (current == nullptr) return g_log_writer_default(level, fields, n_fields, nullptr);
-  std::string message;
-  for (gsize i = 0; i < n_fields; ++i) {
-    if (std::strcmp(fields[i].key, "MESSAGE") != 0) continue;
-    const auto* text = static_cast<const char*>(fields[i].value);
-    message = fields[i].length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(fields[i].length));
-  }
-  current->records.push_back({static_cast<GLogLevelFlags>(level & G_LOG_LEVEL_MASK), message});
+  current->records.push_back({static_cast<GLogLevelFlags>(level & G_LOG_LEVEL_MASK), log_message(fields, n_fields)});
   return G_LOG_WRITER_HANDLED;
 }
 
@@ -29,6 +23,16 @@ void install_writer_once() {
 }
 
 }  // namespace
+
+std::string log_message(const GLogField* fields, gsize n_fields) {
+  std::string message;
+  for (gsize i = 0; i < n_fields; ++i) {
+    if (std::strcmp(fields[i].key, "MESSAGE") != 0) continue;
+    const auto* text = static_cast<const char*>(fields[i].value);
+    message = fields[i].length < 0 ? std::string(text) : std::string(text, static_cast<size_t>(fields[i].length));
+  }
+  return message;
+}
 
 LogCapture::LogCapture() : previous_(current) {
   install_writer_once();

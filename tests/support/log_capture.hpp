@@ -7,6 +7,9 @@
 
 namespace Ondrel::Testing {
 
+/// The MESSAGE field of a structured log record, empty when it has none.
+std::string log_message(const GLogField* fields, gsize n_fields);
+
 /// Records every GLib log message emitted while it lives, instead of printing it.
 /// Installs a process-wide log writer on first use; captures nest (the newest wins).
 class LogCapture {
