@@ -66,7 +66,10 @@ void frame(benchmark::State& state, Kind kind, Workload workload, std::size_t si
   Scene& scene = scene_for(kind, workload, size, visible_share);
   for (auto _ : state) scene.render(exact_paths);
   state.counters["points"] = static_cast<double>(scene.drawn_points());
-  if (exact_paths || visible_share < 1 || !exact_measured(kind, workload, size)) return;
+  if (exact_paths || visible_share < 1 || !exact_measured(kind, workload, size) ||
+      seconds_per_frame(kind, workload, size, 1.0, true) > kLongestFrame) {
+    return;
+  }
   static std::map<std::tuple<Kind, Workload, std::size_t>, Bench::Fidelity> measured;
   const auto key = std::make_tuple(kind, workload, size);
   if (!measured.count(key)) measured[key] = scene.fidelity();
