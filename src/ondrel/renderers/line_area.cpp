@@ -36,10 +36,7 @@ bool LineArea::draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Co
   const std::optional<detail::RasterTarget> target = mask_target(ctx, true);
   if (!target) return false;
   rasterize_line(points, ctx, *target, true);
-  raster().line_mask().paint(ctx->cobj());
-  raster().fill_under(config.baseline_y());
-  Area::set_fill_source(ctx, get_main_color(), get_area_alpha());
-  raster().fill_mask().paint(ctx->cobj());
+  paint_line_and_area_masks(ctx, config.baseline_y(), get_area_alpha());
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <ondrel/layout/config.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/serie_raster.hpp>
+#include <ondrel/renderers/area.hpp>
 #include <ondrel/renderers/debug_outline.hpp>
 #include <ondrel/renderers/path_pens.hpp>
 #include <ondrel/style/rgba.hpp>
@@ -43,6 +44,15 @@ std::optional<detail::RasterTarget> SerieRenderer::styled_mask_target(
 detail::SerieRaster& SerieRenderer::raster() {
   if (!raster_) raster_ = std::make_unique<detail::SerieRaster>();
   return *raster_;
+}
+
+void SerieRenderer::paint_line_and_area_masks(const Cairo::RefPtr<Cairo::Context>& ctx, double baseline_y,
+                                              double area_alpha) {
+  detail::SerieRaster& masks = raster();
+  masks.line_mask().paint(ctx->cobj());
+  masks.fill_under(baseline_y);
+  Area::set_fill_source(ctx, get_main_color(), area_alpha);
+  masks.fill_mask().paint(ctx->cobj());
 }
 
 void SerieRenderer::set_visible(bool visible) {

@@ -55,11 +55,7 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
 void SmoothLineArea::draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                                    const std::shared_ptr<Config>& config, const detail::RasterTarget& target) {
   rasterize_curve(points, ctx, config, target, true);
-  detail::SerieRaster& raster = this->raster();
-  raster.line_mask().paint(ctx->cobj());
-  raster.fill_under(config->baseline_y());
-  Area::set_fill_source(ctx, get_main_color(), get_area_alpha());
-  raster.fill_mask().paint(ctx->cobj());
+  paint_line_and_area_masks(ctx, config->baseline_y(), get_area_alpha());
   ctx->set_operator(Cairo::OPERATOR_ATOP);
   draw_regions_on_line(ctx, config);
   ctx->fill();
@@ -71,7 +67,7 @@ void SmoothLineArea::draw_by_masks(const Points& points, const Cairo::RefPtr<Cai
   foreach_passage([&](double x, double width, const Region& region) {
     ctx->rectangle(x, boundaries.y.min, width, boundaries.height);
     set_source(ctx, region.get_area_color());
-    raster.fill_mask().paint_within_path(ctx->cobj());
+    raster().fill_mask().paint_within_path(ctx->cobj());
   });
   ctx->restore();
   ctx->paint();
