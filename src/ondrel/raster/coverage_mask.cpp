@@ -45,6 +45,10 @@ void CoverageMask::reset(const RasterTarget& target) {
 void CoverageMask::add(const StripProfile& profile, double weight) {
   const int height = target_.height;
   if (!(profile.value > 0) || !(profile.d > 0) || !(profile.a < height) || !(profile.a < profile.d)) return;
+  if (profile.a == profile.b && profile.c == profile.d) {
+    add_box(profile.a, profile.d, weight * profile.value);
+    return;
+  }
   const int begin = std::max(0, static_cast<int>(std::floor(std::max(profile.a, -1.0f))));
   const int end = std::min(height, static_cast<int>(std::ceil(std::min<float>(profile.d, height + 1.0f))));
   if (begin >= end) return;
@@ -67,24 +71,43 @@ void CoverageMask::add(const StripProfile& profile, double weight) {
   }
 }
 
+void CoverageMask::add_box(double top, double bottom, double weight) {
+  // Only the rows holding an end are partly covered.
+  const double limit = target_.height;
+  const double first_row = std::floor(std::max(top, -1.0)), last_row = std::floor(std::min(bottom, limit));
+  const int first = static_cast<int>(first_row), last = static_cast<int>(last_row);
+  if (first == last) {
+    if (first >= 0 && first < target_.height) add_row(first, weight * (bottom - top));
+    return;
+  }
+  if (first >= 0) add_row(first, weight * (first_row + 1 - top));
+  if (last < target_.height && bottom > last_row) add_row(last, weight * (bottom - last_row));
+  const int full_begin = std::max(first + 1, 0), full_end = std::min(last, target_.height);
+  if (full_begin >= full_end) return;
+  rows_begin_ = std::min(rows_begin_, full_begin);
+  rows_end_ = std::max(rows_end_, full_end);
+  steps_[full_begin] += static_cast<float>(weight);
+  steps_[full_end] -= static_cast<float>(weight);
+}
+
 void CoverageMask::write_column(int column) {
   if (rows_begin_ >= rows_end_) return;
   float running = 0;
-  bool inked = false;
+  int inked = 0;
   for (int y = rows_begin_; y < rows_end_; ++y) {
     running += steps_[y];
-    const float coverage = direct_[y] + running;
+    const float coverage = std::clamp(direct_[y] + running, 0.0f, 1.0f);
     direct_[y] = 0;
     steps_[y] = 0;
-    const int level = static_cast<int>(std::min(coverage, 1.0f) * 255 + 0.5f);
-    if (level <= 0) continue;
+    const int level = static_cast<int>(coverage * 255 + 0.5f);
     data_[y * stride_ + column] = static_cast<unsigned char>(level);
-    ink_top_ = std::min(ink_top_, y);
-    ink_bottom_ = std::max(ink_bottom_, y + 1);
-    inked = true;
+    inked |= level;
   }
   steps_[rows_end_] = 0;
   if (inked) {
+    // The rows summed, which may hold a few of nothing at either end.
+    ink_top_ = std::min(ink_top_, rows_begin_);
+    ink_bottom_ = std::max(ink_bottom_, rows_end_);
     ink_left_ = std::min(ink_left_, column);
     ink_right_ = std::max(ink_right_, column + 1);
   }

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <ondrel/raster/raster_target.hpp>
@@ -40,6 +41,13 @@ public:
 
 private:
   void add(const StripProfile& profile, double weight);
+  /// Rows `top` .. `bottom` wholly covered by `weight`.
+  void add_box(double top, double bottom, double weight);
+  void add_row(int y, double coverage) {
+    direct_[y] += static_cast<float>(coverage);
+    rows_begin_ = std::min(rows_begin_, y);
+    rows_end_ = std::max(rows_end_, y + 1);
+  }
   void write_column(int column);
   void place(cairo_t* cr) const;
 
