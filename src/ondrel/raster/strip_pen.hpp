@@ -26,6 +26,7 @@ struct ValueSteps {
   double time = 0;        ///< a reference stamp
   double x_at_time = 0;   ///< where it lands
   double x_per_ms = 0;
+  double ms_per_step = 0;  ///< its inverse, roughly
   double y_at_zero = 0;   ///< where value 0 lands
   double y_per_unit = 0;  ///< how far down one value unit goes
   /// The positions taken (x within the strips that lie wholly in the area); an empty
