@@ -243,22 +243,17 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
   // placed in the strip before.
   bool entered = value != end && steps.x_of(*value) >= j * kStripSteps;
   while (true) {
-    // The values that stay in strip j, told by their stamps, and their extremes:
-    // selected, not branched to.
     const double leave = entered ? stamp_reaching(steps, (j + 1) * kStripSteps) : -HUGE_VAL;
     entered = true;
-    Stretch stretch{j, value, end, value, value, INT64_MAX, INT64_MIN};
-    for (; value != end; ++value) {
-      if (!(value->timestamp < leave)) break;
-      const int64_t key = order_key(value->value);
-      if (!drawable(key)) break;
-      const bool less = key < stretch.least, more = key > stretch.most;
-      stretch.least = less ? key : stretch.least;
-      stretch.least_at = less ? value : stretch.least_at;
-      stretch.most = more ? key : stretch.most;
-      stretch.most_at = more ? value : stretch.most_at;
+    Stretch stretch = stretch_in(j, value, end, leave);
+    // The keys of the stretch lie between its extremes; a gap or a value out of reach
+    // ends it just before.
+    if (stretch.end != stretch.first && !(drawable(stretch.least) && drawable(stretch.most))) {
+      const TimestampedValue* undrawable = stretch.first;
+      while (drawable(order_key(undrawable->value))) ++undrawable;
+      stretch = stretch_in(j, stretch.first, undrawable, leave);
     }
-    stretch.end = value;
+    value = stretch.end;
     if (value != stretch.first) {
       settle(stretch, steps);
       least = std::min(least, stretch.least);
@@ -283,6 +278,22 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     seen.highest = std::max(seen.highest, from_order_key(most));
   }
   return static_cast<std::size_t>(value - begin);
+}
+
+StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end,
+                                      double leave) {
+  Stretch stretch{j, first, end, first, first, INT64_MAX, INT64_MIN};
+  const TimestampedValue* value = first;
+  for (; value != end && value->timestamp < leave; ++value) {
+    const int64_t key = order_key(value->value);
+    const bool less = key < stretch.least, more = key > stretch.most;
+    stretch.least = less ? key : stretch.least;
+    stretch.least_at = less ? value : stretch.least_at;
+    stretch.most = more ? key : stretch.most;
+    stretch.most_at = more ? value : stretch.most_at;
+  }
+  stretch.end = value;
+  return stretch;
 }
 
 // Merges the stretch into its strip and moves the pen to its last point, after the

@@ -91,6 +91,9 @@ public:
 
 private:
   struct Stretch;
+  // The values from `first` that stay in strip j, told by their stamps (earlier than
+  // `leave`), and their extremes: selected, not branched to.
+  static Stretch stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end, double leave);
   void settle(const Stretch& stretch, const ValueSteps& steps);
   void to(double x, double y, bool exact = false);  // mask pixels; `exact` strokes it whatever its width
   void end_run();
