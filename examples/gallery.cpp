@@ -6,6 +6,7 @@
 #include <ondrel.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -57,6 +58,10 @@ Glib::RefPtr<Ondrel::Serie> styled(const Glib::ustring& name, const Glib::RefPtr
 
 Glib::RefPtr<Ondrel::Values> buffer() { return Ondrel::Values::create(1000); }
 
+// The moment every real-time picture shows at its right edge (1 June 2026, 14:30 UTC), so
+// that the clock labels, and with them the pictures, are the same on every run.
+constexpr int64_t kShownAt = 1780324200000;
+
 // A real-time chart of the gallery's size whose values span its drawing area, the newest
 // at the right edge: a first frame lays the chart out, then the values are stamped anew
 // at the spacing that fills the area it left.
@@ -65,6 +70,7 @@ public:
   RealTimePicture() : config_(Ondrel::Config::create()), chart_(config_) {
     config_->set_width(kWidth);
     config_->set_height(kHeight);
+    chart_.set_span_end(static_cast<double>(kShownAt));
   }
 
   std::shared_ptr<Ondrel::Config> config() const { return config_; }
@@ -89,8 +95,11 @@ public:
 private:
   void stamp(double seconds) {
     for (const Sampled& s : sampled_) {
-      const double step_ms = seconds * 1000 / static_cast<double>(s.samples.size() - 1);
-      chart_.add_unaware_timestamp_collection(s.serie, s.samples, static_cast<int32_t>(step_ms));
+      const std::size_t last = s.samples.size() - 1;
+      const double step_ms = seconds * 1000 / static_cast<double>(last);
+      for (std::size_t i = 0; i <= last; ++i) {
+        s.serie->add_with_timestamp(s.samples[i], kShownAt - std::llround(static_cast<double>(last - i) * step_ms));
+      }
     }
   }
 
@@ -224,6 +233,8 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   const std::string folder = argc == 2 ? argv[1] : "docs/images";
+  // The clock labels read local time: the same zone everywhere gives the same pictures.
+  g_setenv("TZ", "UTC", TRUE);
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "%s: no display; run it under xvfb-run\n", argv[0]);
     return 1;

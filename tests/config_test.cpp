@@ -105,6 +105,8 @@ TEST(Config, LegendBoxReservesRoomBelowOnlyWithTheBottomFlag) {
   EXPECT_EQ(config->padding.bottom, 15 + 10 + 5);
   config->configure(canvas.ctx, FixedBox::create(0));
   EXPECT_EQ(config->padding.bottom, 15 + 0 + 5) << "never accumulates";
+  config->configure(canvas.ctx, FixedBox::create(1e300));
+  EXPECT_EQ(config->padding.bottom, INT32_MAX) << "a legend taller than any window saturates";
 
   config->padding.smart = AutoPadding::TOP | AutoPadding::LEFT;
   config->padding.bottom = 7;

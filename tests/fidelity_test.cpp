@@ -180,12 +180,9 @@ TEST_P(Fidelity, MasksPaintWhatPathsPaint) {
     const Ondrel::Testing::Fidelity f = measure(c, phase, dump ? png.c_str() : nullptr);
     RecordProperty(phase > 0 ? "shifted" : "aligned", f.describe());
     std::printf("%-40s phase %.2f: %s\n", describe(c).c_str(), phase, f.describe().c_str());
-    // Not yet met by a smoothed zig-zag of two values a pixel: the sharp S of each step,
-    // stroked piece by piece, lands a little off Cairo's in a few per cent of the pixels.
-    const bool sharp_steps = smoothed(c.kind) && c.per_column == 2 && c.wave == Wave::NOISY;
     EXPECT_GT(f.inked, 0) << describe(c);
-    EXPECT_LE(f.share_over_64(), sharp_steps ? 0.06 : 0.05) << describe(c) << ": " << f.describe();
-    EXPECT_LE(f.share_over_128(), sharp_steps ? 0.008 : 0.005) << describe(c) << ": " << f.describe();
+    EXPECT_LE(f.share_over_64(), 0.05) << describe(c) << ": " << f.describe();
+    EXPECT_LE(f.share_over_128(), 0.005) << describe(c) << ": " << f.describe();
     // Cairo covers boxes a hundredth of a pixel wide 6% short of their area (0.784 for
     // bars that cover 0.833 of each pixel); the masks cover the area.
     const bool hairline_bars = c.kind == Kind::BAR && c.per_column >= 100;

@@ -159,3 +159,34 @@ TEST(Intersections, MisuseIsRefusedWithoutEffect) {
   EXPECT_FALSE(Intersection::without_entry_point(nullptr, 0));
   EXPECT_EQ(log.count(G_LOG_LEVEL_CRITICAL), 7);
 }
+
+TEST(Intersections, PassagesTakenAsObjectsStayThePassagesOfTheList) {
+  auto region = Region::create(10, 20);
+  auto list = Intersections::create();
+  list->open(region, 0, 10);
+  list->close(4, 20);
+  list->open_without_entrypoint(region, 6);
+  const Glib::RefPtr<Intersection> taken = list->last();  // both passages become objects here
+  taken->exited_at = 10;  // a change made to the object is the list's
+  EXPECT_FALSE(list->has_an_opened_intersection());
+  list->close(8, 20);
+  EXPECT_EQ(taken->get_end_x(), 8) << "the list acts on the object it handed out";
+  EXPECT_EQ(taken->exited_at, 20);
+
+  list->open(region, 12, 20);  // a record again, after the objects
+  list->update(15);
+  EXPECT_EQ(list->last_end_x(), 15);
+  std::vector<std::vector<double>> extents;
+  list->foreach_extent([&](const Region* of, double start, double end) {
+    EXPECT_EQ(of, region.get());
+    extents.push_back({start, end});
+  });
+  EXPECT_EQ(extents, (std::vector<std::vector<double>>{{0, 4}, {6, 8}, {12, 15}}));
+  ASSERT_EQ(list->size(), 3u);
+  EXPECT_EQ(list->get(0), list->first());
+  EXPECT_EQ(list->get(1), taken);
+  EXPECT_EQ(list->get(2)->entered_at, 20);
+  EXPECT_EQ(list->get(2)->get_end_x(), 15);
+  EXPECT_TRUE(list->get(2)->is_open());
+  EXPECT_FALSE(Intersections::create()->last_end_x());
+}

@@ -34,7 +34,8 @@ void Config::configure(const Cairo::RefPtr<Cairo::Context>& ctx, const Glib::Ref
   if (has_flag(padding.smart, AutoPadding::BOTTOM)) padding.bottom = saturating_int(clock.height) + 15;
   if (has_flag(padding.smart, AutoPadding::TOP)) padding.top = 10;
   if (legend && has_flag(padding.smart, AutoPadding::BOTTOM)) {
-    padding.bottom += saturating_int(legend->get_bounding_box().height) + 5;
+    const double legend_room = legend->get_bounding_box().height + 5;
+    padding.bottom = saturating_int(static_cast<double>(padding.bottom) + legend_room);
   }
   y_axis->update(boundaries().height);
 }

@@ -6,31 +6,89 @@ Glib::RefPtr<Intersections> Intersections::create() { return Glib::RefPtr<Inters
 
 void Intersections::open(const std::shared_ptr<Region>& region, double x, double entered_at) {
   g_return_if_fail(region);
-  items_.push_back(Intersection::create(region, x, entered_at));
+  records_.push_back({region, x, x, entered_at, std::nullopt});
 }
 
 void Intersections::open_without_entrypoint(const std::shared_ptr<Region>& region, double x) {
   g_return_if_fail(region);
-  items_.push_back(Intersection::without_entry_point(region, x));
+  records_.push_back({region, x, x, std::nullopt, std::nullopt});
 }
 
 void Intersections::update(double x) {
-  g_return_if_fail(!items_.empty());
-  items_.back()->update(x);
+  g_return_if_fail(!empty());
+  if (records_.empty()) {
+    items_.back()->update(x);
+  } else {
+    records_.back().end_x = x;
+  }
 }
 
 void Intersections::close(double x, double exited_at) {
-  g_return_if_fail(!items_.empty());
-  items_.back()->close(x, exited_at);
+  g_return_if_fail(!empty());
+  if (records_.empty()) {
+    items_.back()->close(x, exited_at);
+  } else {
+    records_.back().end_x = x;
+    records_.back().exited_at = exited_at;
+  }
+}
+
+bool Intersections::has_an_opened_intersection() const {
+  if (!records_.empty()) return !records_.back().exited_at.has_value();
+  return !items_.empty() && items_.back()->is_open();
 }
 
 std::shared_ptr<Region> Intersections::get_current_region() const {
+  if (!records_.empty()) return records_.back().region;
   return items_.empty() ? nullptr : items_.back()->get_region();
 }
 
 Glib::RefPtr<Intersection> Intersections::get(std::size_t index) const {
-  g_return_val_if_fail(index < items_.size(), Glib::RefPtr<Intersection>());
+  g_return_val_if_fail(index < size(), Glib::RefPtr<Intersection>());
+  make_objects();
   return items_[index];
+}
+
+Glib::RefPtr<Intersection> Intersections::first() const {
+  make_objects();
+  return items_.empty() ? Glib::RefPtr<Intersection>() : items_.front();
+}
+
+Glib::RefPtr<Intersection> Intersections::last() const {
+  make_objects();
+  return items_.empty() ? Glib::RefPtr<Intersection>() : items_.back();
+}
+
+std::optional<double> Intersections::last_end_x() const {
+  if (!records_.empty()) return records_.back().end_x;
+  if (items_.empty()) return std::nullopt;
+  return items_.back()->get_end_x();
+}
+
+Intersections::const_iterator Intersections::begin() const {
+  make_objects();
+  return items_.begin();
+}
+
+Intersections::const_iterator Intersections::end() const {
+  make_objects();
+  return items_.end();
+}
+
+void Intersections::clear() {
+  items_.clear();
+  records_.clear();
+}
+
+void Intersections::make_objects() const {
+  for (const Record& record : records_) {
+    Glib::RefPtr<Intersection> passage = record.entered_at ? Intersection::create(record.region, record.start_x, *record.entered_at)
+                                                           : Intersection::without_entry_point(record.region, record.start_x);
+    passage->update(record.end_x);
+    if (record.exited_at) passage->close(record.end_x, *record.exited_at);
+    items_.push_back(passage);
+  }
+  records_.clear();
 }
 
 }  // namespace Ondrel

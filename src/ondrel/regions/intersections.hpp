@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <ondrel/regions/intersection.hpp>
@@ -12,6 +13,11 @@ namespace Ondrel {
 
 /// The passages of one curve through a region's band, in the order the curve meets them;
 /// only the last one can still be open.
+///
+/// A curve through a noisy band opens thousands of passages a frame: they are kept as
+/// plain records and become `Intersection` objects only once one of them is asked for
+/// (`get`, `first`, `last`, `foreach`, iteration); from then on those objects are the
+/// passages, and what is done to them is what the list holds.
 ///
 /// The operations do not check the state of the passage they act on: `update` and
 /// `close` act on the last element whether it is open or closed, and `open` appends even
@@ -35,43 +41,62 @@ public:
   void close(double x, double exited_at);
 
   /// True when the last passage is open; false for an empty list.
-  bool has_an_opened_intersection() const { return !items_.empty() && items_.back()->is_open(); }
+  bool has_an_opened_intersection() const;
   /// The region of the last passage, or null for an empty list.
   std::shared_ptr<Region> get_current_region() const;
 
   /// Calls `f` with each passage in insertion order until it returns false.
   template <typename F>
   void foreach(F&& f) const {
+    make_objects();
     for (const Glib::RefPtr<Intersection>& item : items_) {
       if (!f(item)) return;
     }
   }
+  /// Calls `f(region, start_x, end_x)` with each passage in insertion order, without
+  /// making objects of them; `region` may be null.
+  template <typename F>
+  void foreach_extent(F&& f) const {
+    for (const Glib::RefPtr<Intersection>& item : items_) f(item->get_region().get(), item->get_start_x(), item->get_end_x());
+    for (const Record& record : records_) f(record.region.get(), record.start_x, record.end_x);
+  }
 
   /// The number of passages, and whether there is none.
   ///@{
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
+  std::size_t size() const { return items_.size() + records_.size(); }
+  bool empty() const { return items_.empty() && records_.empty(); }
   ///@}
   /// The passage at `index`, 0 the oldest; out of range is refused with a critical.
   Glib::RefPtr<Intersection> get(std::size_t index) const;
   /// The oldest passage, or null for an empty list.
-  Glib::RefPtr<Intersection> first() const { return items_.empty() ? Glib::RefPtr<Intersection>() : items_.front(); }
+  Glib::RefPtr<Intersection> first() const;
   /// The newest passage, or null for an empty list.
-  Glib::RefPtr<Intersection> last() const { return items_.empty() ? Glib::RefPtr<Intersection>() : items_.back(); }
+  Glib::RefPtr<Intersection> last() const;
+  /// Where the newest passage ends so far, or none for an empty list.
+  std::optional<double> last_end_x() const;
   /// The passages, oldest first.
   ///@{
-  const_iterator begin() const { return items_.begin(); }
-  const_iterator end() const { return items_.end(); }
+  const_iterator begin() const;
+  const_iterator end() const;
   ///@}
   /// Removes every passage.
-  void clear() { items_.clear(); }
+  void clear();
 
 protected:
   /// Use `create`.
   Intersections() : Glib::ObjectBase("OndrelIntersections") {}
 
 private:
-  std::vector<Glib::RefPtr<Intersection>> items_;
+  struct Record {
+    std::shared_ptr<Region> region;
+    double start_x, end_x;
+    std::optional<double> entered_at, exited_at;
+  };
+  /// Turns the records into objects, appended to `items_`.
+  void make_objects() const;
+
+  mutable std::vector<Glib::RefPtr<Intersection>> items_;  // the oldest passages, once asked for
+  mutable std::vector<Record> records_;                    // the passages after them
 };
 
 }  // namespace Ondrel

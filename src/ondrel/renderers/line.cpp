@@ -2,6 +2,7 @@
 
 #include <ondrel/layout/config.hpp>
 #include <ondrel/raster/serie_raster.hpp>
+#include <ondrel/renderers/dashed_pen.hpp>
 #include <ondrel/renderers/polyline.hpp>
 
 namespace Ondrel {
@@ -25,7 +26,7 @@ void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
     raster().line_mask().paint(ctx->cobj());
     return;
   }
-  build_visible_line(*points.operator->(), ctx);
+  build_stroked_line(*points.operator->(), ctx);
   ctx->stroke();
 }
 
@@ -48,6 +49,15 @@ Glib::RefPtr<Points> Line::draw_line(const Glib::RefPtr<Points>& points, const C
 
 void Line::build_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
   detail::VisiblePen pen(ctx->cobj());
+  detail::build_polyline(points, pen);
+}
+
+void Line::build_stroked_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx) {
+  if (cairo_get_dash_count(ctx->cobj()) == 0) {
+    build_visible_line(points, ctx);
+    return;
+  }
+  detail::DashedPen pen(ctx->cobj());
   detail::build_polyline(points, pen);
 }
 

@@ -30,6 +30,10 @@ protected:
   /// (`detail::VisiblePen`), which paints the same picture (antialiasing may round a few
   /// pixels a few levels apart).
   void build_visible_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
+  /// The path of `draw_line` for a stroke alone: that of `build_visible_line`, or, for a
+  /// dashed line, that of `detail::DashedPen`, which shortens the stretches far outside
+  /// the clip and keeps the phase of the dashes that show.
+  void build_stroked_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
 
   /// Applies the line style, updates the bounding box and draws the debug outline.
   void prepare(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);

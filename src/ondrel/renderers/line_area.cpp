@@ -26,8 +26,15 @@ void LineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_
   if (points->empty()) return;
   prepare(*points.operator->(), ctx);
   if (draw_by_masks(*points.operator->(), ctx, *config)) return;
-  build_visible_line(*points.operator->(), ctx);
-  ctx->stroke_preserve();
+  if (cairo_get_dash_count(ctx->cobj()) > 0) {
+    // The dashed stroke's path is shortened outside the clip, which a fill must not be.
+    build_stroked_line(*points.operator->(), ctx);
+    ctx->stroke();
+    build_visible_line(*points.operator->(), ctx);
+  } else {
+    build_visible_line(*points.operator->(), ctx);
+    ctx->stroke_preserve();
+  }
   Area::create(points, get_main_color(), get_area_alpha())->draw(ctx, config);
   ctx->fill();
 }

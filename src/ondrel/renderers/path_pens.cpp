@@ -27,14 +27,18 @@ VisiblePen::VisiblePen(cairo_t* cr) : cr_(cr), limit_(hidden_left_of(cr)) {
   hidden_ = x < limit_;
 }
 
+double unseen_margin(cairo_t* cr) {
+  const double stretch = smallest_stretch(cr);
+  if (!(stretch > 0) || !std::isfinite(stretch)) return NAN;
+  const double reach = cairo_get_line_width(cr) / 2 * std::max(cairo_get_miter_limit(cr), M_SQRT2);
+  return reach + 2 / stretch;
+}
+
 double hidden_left_of(cairo_t* cr) {
   if (cairo_get_dash_count(cr) > 0) return -HUGE_VAL;
-  const double stretch = smallest_stretch(cr);
-  if (!(stretch > 0) || !std::isfinite(stretch)) return -HUGE_VAL;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  const double reach = cairo_get_line_width(cr) / 2 * std::max(cairo_get_miter_limit(cr), M_SQRT2);
-  const double limit = x1 - reach - 2 / stretch;
+  const double limit = x1 - unseen_margin(cr);
   return std::isfinite(limit) ? limit : -HUGE_VAL;
 }
 

@@ -85,6 +85,12 @@ private:
   double held_y_ = 0;
 };
 
+/// How far, in user space, a path may run outside the clip with nothing of its stroke
+/// showing: the farthest the context's stroke reaches from its path (half the line width
+/// times the miter limit, or a square cap) and two device pixels. NaN where a
+/// transformation flattens the plane.
+double unseen_margin(cairo_t* cr);
+
 /// The x, in user space, left of which nothing that the context strokes or fills can be
 /// seen: the left edge of the clip, less the farthest a stroke reaches from its path
 /// (half the line width times the miter limit, or a square cap) and two device pixels.

@@ -15,7 +15,7 @@ namespace {
 
 // A gap ends the run: a passage still open there must not be extended by the next run.
 void end_passage_at_gap(Intersections& intersections) {
-  if (intersections.has_an_opened_intersection()) intersections.close(intersections.last()->get_end_x(), NAN);
+  if (intersections.has_an_opened_intersection()) intersections.close(*intersections.last_end_x(), NAN);
 }
 
 }  // namespace

@@ -92,12 +92,9 @@ private:
 
 template <typename F>
 void SmoothLine::foreach_passage(F&& f) const {
-  intersections->foreach([&f](const Glib::RefPtr<Intersection>& passage) {
-    const std::shared_ptr<Region> region = passage->get_region();
-    const double start_x = passage->get_start_x();
-    const double width = passage->get_end_x() - start_x;
+  intersections->foreach_extent([&f](const Region* region, double start_x, double end_x) {
+    const double width = end_x - start_x;
     if (region && std::isfinite(start_x) && std::isfinite(width)) f(start_x, width, *region);
-    return true;
   });
 }
 
