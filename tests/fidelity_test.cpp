@@ -80,7 +80,7 @@ Glib::RefPtr<SerieRenderer> renderer_of(Kind kind, const Glib::RefPtr<Values>& v
   }
   renderer->get_line()->set_color(rgba(0.12, 0.47, 0.71, 1));
   if (band) {
-    auto region = Region::between(70, 50);
+    auto region = Region::between(50, 70);
     region->set_line_color(rgba(0.84, 0.15, 0.16, 1));
     region->set_area_color(rgba(1, 0.5, 0.05, 0.5));
     Glib::RefPtr<SmoothLine>::cast_dynamic(renderer)->set_region(region);

@@ -17,6 +17,7 @@
 #include "log_capture.hpp"
 #include "path_dump.hpp"
 #include "placed_values.hpp"
+#include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/renderers/smooth_line.hpp>
 #include <ondrel/renderers/smooth_line_area.hpp>
 #include "allocation_counter.hpp"
@@ -273,59 +274,94 @@ TEST(SmoothLine, SegmentsOutOfAreaAndAcrossGapsAreNotFollowedThroughTheBand) {
   expect_passages(renderer->intersections, {{0, 10, std::nullopt, kNan}, {45, 60, 10, std::nullopt}});
 }
 
-TEST(SmoothLine, WithoutRegionStrokesDirectlyAndWithOneThroughAGroup) {
-  auto draw = [](const std::shared_ptr<Region>& region) {
-    auto canvas = std::make_unique<Canvas>(300, 300);
-    canvas->ctx->set_line_width(5);
-    auto renderer = styled<SmoothLine>(plateau(), region);
-    renderer->draw(canvas->ctx, slow_layout(280));
-    EXPECT_TRUE(renderer->intersections->empty());
-    return canvas;
-  };
-  const auto direct = draw(nullptr);
-  EXPECT_TRUE(same_color(solid_source(direct->ctx), kRed)) << "the line style stays on the context";
-  EXPECT_EQ(direct->ctx->get_line_width(), 2);
+TEST(SmoothLine, WithoutRegionStrokesDirectlyAndWithOneRestoresTheState) {
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact ? "exact paths, through a group" : "masks, painted at once");
+    auto draw = [exact](const std::shared_ptr<Region>& region) {
+      auto canvas = std::make_unique<Canvas>(300, 300);
+      const detail::ExactPathsRequest paths(canvas->ctx->cobj(), exact);
+      canvas->ctx->set_line_width(5);
+      auto renderer = styled<SmoothLine>(plateau(), region);
+      renderer->draw(canvas->ctx, slow_layout(280));
+      EXPECT_TRUE(renderer->intersections->empty());
+      return canvas;
+    };
+    const auto direct = draw(nullptr);
+    EXPECT_TRUE(same_color(solid_source(direct->ctx), kRed)) << "the line style stays on the context";
+    EXPECT_EQ(direct->ctx->get_line_width(), 2);
 
-  // A band the curve never reaches: the same picture, but through a group.
-  const auto grouped = draw(Region::between(50, 60));
-  EXPECT_EQ(grouped->ctx->get_source()->get_type(), Cairo::PATTERN_TYPE_SURFACE);
-  EXPECT_EQ(grouped->ctx->get_line_width(), 5) << "the group restores the state";
-  EXPECT_EQ(grouped->ctx->get_operator(), Cairo::OPERATOR_OVER);
-  EXPECT_EQ(grouped->ctx->get_target()->get_status(), CAIRO_STATUS_SUCCESS);
-  int painted = 0;
-  for (int x = 0; x < 300; ++x) {
-    for (int y = 0; y < 300; ++y) {
-      const Canvas::Pixel a = direct->at(x, y), b = grouped->at(x, y);
-      ASSERT_EQ(a.alpha, b.alpha) << x << ", " << y;
-      ASSERT_EQ(a.red, b.red) << x << ", " << y;
-      painted += a.alpha > 0;
+    // A band the curve never reaches: the same picture, and the state as it was.
+    const auto banded = draw(Region::between(50, 60));
+    EXPECT_EQ(banded->ctx->get_source()->get_type(), exact ? Cairo::PATTERN_TYPE_SURFACE : Cairo::PATTERN_TYPE_SOLID)
+        << "the group is left as the source";
+    EXPECT_EQ(banded->ctx->get_line_width(), 5) << "the state is restored";
+    EXPECT_EQ(banded->ctx->get_operator(), Cairo::OPERATOR_OVER);
+    EXPECT_EQ(banded->ctx->get_target()->get_status(), CAIRO_STATUS_SUCCESS);
+    int painted = 0;
+    for (int x = 0; x < 300; ++x) {
+      for (int y = 0; y < 300; ++y) {
+        const Canvas::Pixel a = direct->at(x, y), b = banded->at(x, y);
+        ASSERT_EQ(a.alpha, b.alpha) << x << ", " << y;
+        ASSERT_EQ(a.red, b.red) << x << ", " << y;
+        painted += a.alpha > 0;
+      }
     }
+    EXPECT_GT(painted, 400) << "the comparison looks at a painted curve";
   }
-  EXPECT_GT(painted, 400) << "the comparison looks at a painted curve";
 }
 
 TEST(SmoothLine, RecoloursTheCurveInsidePassagesOnly) {
-  for (const double alpha : {1.0, 0.5}) {
-    SCOPED_TRACE("region line alpha " + std::to_string(alpha));
-    const Gdk::RGBA region_line = rgba(0, 0, 1, alpha);
-    Canvas canvas(300, 300);
-    auto renderer = styled<SmoothLine>(plateau(), band(region_line));
-    renderer->draw(canvas.ctx, slow_layout(280));
-    expect_passages(renderer->intersections, {{100, 220, 10, 10}});
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact ? "exact paths" : "masks");
+    for (const double alpha : {1.0, 0.5}) {
+      SCOPED_TRACE("region line alpha " + std::to_string(alpha));
+      const Gdk::RGBA region_line = rgba(0, 0, 1, alpha);
+      Canvas canvas(300, 300);
+      const detail::ExactPathsRequest paths(canvas.ctx->cobj(), exact);
+      auto renderer = styled<SmoothLine>(plateau(), band(region_line));
+      renderer->draw(canvas.ctx, slow_layout(280));
+      expect_passages(renderer->intersections, {{100, 220, 10, 10}});
 
-    const Canvas::Pixel inside = atop(kRed, region_line);
-    const Canvas::Pixel outside = painted({kRed});
-    for (const auto& [x, y] : {std::pair{140, 239}, {140, 240}, {200, 240}}) expect_pixel(canvas, x, y, inside);
-    for (const auto& [x, y] : {std::pair{60, 269}, {60, 270}, {260, 270}}) expect_pixel(canvas, x, y, outside);
-    for (const auto& [x, y] : {std::pair{140, 200}, {140, 260}, {100, 200}, {60, 250}}) {
-      EXPECT_EQ(canvas.at(x, y).alpha, 0) << "beside the curve, " << x << ", " << y;
+      const Canvas::Pixel inside = atop(kRed, region_line);
+      const Canvas::Pixel outside = painted({kRed});
+      for (const auto& [x, y] : {std::pair{140, 239}, {140, 240}, {200, 240}}) expect_pixel(canvas, x, y, inside);
+      for (const auto& [x, y] : {std::pair{60, 269}, {60, 270}, {260, 270}}) expect_pixel(canvas, x, y, outside);
+      for (const auto& [x, y] : {std::pair{140, 200}, {140, 260}, {100, 200}, {60, 250}}) {
+        EXPECT_EQ(canvas.at(x, y).alpha, 0) << "beside the curve, " << x << ", " << y;
+      }
+      // The passage starts at the crossing, x = 100, on a pixel edge.
+      const Canvas::Pixel before = on_curve(canvas, 99, 245, 265), after = on_curve(canvas, 100, 245, 265);
+      EXPECT_EQ(before.blue, 0);
+      EXPECT_EQ(before.red, 255);
+      EXPECT_NEAR(after.blue, inside.blue, 2);
+      EXPECT_NEAR(after.red, inside.red, 2);
     }
-    // The passage starts at the crossing, x = 100, on a pixel edge.
-    const Canvas::Pixel before = on_curve(canvas, 99, 245, 265), after = on_curve(canvas, 100, 245, 265);
-    EXPECT_EQ(before.blue, 0);
-    EXPECT_EQ(before.red, 255);
-    EXPECT_NEAR(after.blue, inside.blue, 2);
-    EXPECT_NEAR(after.red, inside.red, 2);
+  }
+}
+
+TEST(SmoothLine, RecolouringStopsAtTheEdgesOfTheDrawingArea) {
+  // A flat curve at y = 279, 6 pixels wide, wholly inside the band: the stroke reaches 2
+  // pixels below the drawing area, where the passage's rectangle ends.
+  std::unique_ptr<Canvas> pictures[2];
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact ? "exact paths" : "masks");
+    auto& canvas = pictures[exact] = std::make_unique<Canvas>(300, 300);
+    const detail::ExactPathsRequest paths(canvas->ctx->cobj(), exact);
+    auto renderer = styled<SmoothLine>(values_at(280, {{40, 0.4}, {160, 0.4}, {280, 0.4}}), band());
+    renderer->set_region(Region::between(-5, 20)->with_line_color(kBlue));
+    renderer->get_line()->set_width(6);
+    renderer->draw(canvas->ctx, slow_layout(280));
+    expect_pixel(*canvas, 150, 277, painted({kBlue}));
+    expect_pixel(*canvas, 150, 281, painted({kRed}));
+  }
+  // Away from the caps, where the two strokes agree to the level.
+  for (int x = 60; x < 260; ++x) {
+    for (int y = 270; y < 290; ++y) {
+      const Canvas::Pixel a = pictures[0]->at(x, y), b = pictures[1]->at(x, y);
+      ASSERT_NEAR(a.alpha, b.alpha, 1) << x << ", " << y;
+      ASSERT_NEAR(a.red, b.red, 1) << x << ", " << y;
+      ASSERT_NEAR(a.blue, b.blue, 1) << x << ", " << y;
+    }
   }
 }
 
@@ -416,49 +452,57 @@ TEST(SmoothLine, DebugOutlineTakesTheContextsStyleAndIsRecolouredInsideAPassage)
 }
 
 TEST(SmoothLineArea, FillsUnderTheCurveAndInsidePassagesInTheRegionsAreaColour) {
-  for (const Gdk::RGBA& area_color : {kGreen, rgba(0, 1, 0, 0.5)}) {
-    SCOPED_TRACE("region area alpha " + std::to_string(area_color.get_alpha()));
-    Canvas canvas(300, 300);
-    auto renderer = styled<SmoothLineArea>(plateau(), band(kBlue, area_color));
-    renderer->draw(canvas.ctx, slow_layout(280));
-    expect_passages(renderer->intersections, {{100, 220, 10, 10}});
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact ? "exact paths" : "masks");
+    for (const Gdk::RGBA& area_color : {kGreen, rgba(0, 1, 0, 0.5)}) {
+      SCOPED_TRACE("region area alpha " + std::to_string(area_color.get_alpha()));
+      Canvas canvas(300, 300);
+      const detail::ExactPathsRequest paths(canvas.ctx->cobj(), exact);
+      auto renderer = styled<SmoothLineArea>(plateau(), band(kBlue, area_color));
+      renderer->draw(canvas.ctx, slow_layout(280));
+      expect_passages(renderer->intersections, {{100, 220, 10, 10}});
 
-    // Under the curve in a passage: the area colour beneath the fill, which the region's
-    // line colour has recoloured at the fill's opacity.
-    const Canvas::Pixel under_inside = painted({area_color, rgba(0, 0, 1, 0.1)});
-    for (const auto& [x, y] : {std::pair{140, 260}, {200, 279}, {120, 245}}) expect_pixel(canvas, x, y, under_inside, 1);
-    for (const auto& [x, y] : {std::pair{60, 275}, {260, 275}, {99, 279}}) {
-      expect_pixel(canvas, x, y, painted({rgba(1, 0, 0, 0.1)}));
-    }
-    expect_pixel(canvas, 140, 239, painted({kBlue}));
-    expect_pixel(canvas, 60, 269, painted({kRed}));
-    for (const auto& [x, y] : {std::pair{140, 200}, {110, 230}, {60, 250}, {140, 280}, {30, 275}}) {
-      EXPECT_EQ(canvas.at(x, y).alpha, 0) << "outside the area under the curve, " << x << ", " << y;
+      // Under the curve in a passage: the area colour beneath the fill, which the region's
+      // line colour has recoloured at the fill's opacity.
+      const Canvas::Pixel under_inside = painted({area_color, rgba(0, 0, 1, 0.1)});
+      for (const auto& [x, y] : {std::pair{140, 260}, {200, 279}, {120, 245}}) expect_pixel(canvas, x, y, under_inside, 1);
+      for (const auto& [x, y] : {std::pair{60, 275}, {260, 275}, {99, 279}}) {
+        expect_pixel(canvas, x, y, painted({rgba(1, 0, 0, 0.1)}));
+      }
+      expect_pixel(canvas, 140, 239, painted({kBlue}));
+      expect_pixel(canvas, 60, 269, painted({kRed}));
+      for (const auto& [x, y] : {std::pair{140, 200}, {110, 230}, {60, 250}, {140, 280}, {30, 275}}) {
+        EXPECT_EQ(canvas.at(x, y).alpha, 0) << "outside the area under the curve, " << x << ", " << y;
+      }
     }
   }
 }
 
 TEST(SmoothLineArea, WithoutRegionFillsInTheLineColourAtAreaAlphaOverTheCurve) {
-  Canvas canvas(300, 300);
-  auto renderer = styled<SmoothLineArea>(plateau(), nullptr);
-  renderer->get_line()->set_color(rgba(1, 0, 0, 0.5));
-  renderer->set_area_alpha(0.3);
-  canvas.ctx->set_line_width(7);
-  renderer->draw(canvas.ctx, slow_layout(280));
-  expect_pixel(canvas, 140, 260, painted({rgba(1, 0, 0, 0.3)}));
-  expect_pixel(canvas, 140, 239, painted({rgba(1, 0, 0, 0.5)}));
-  expect_pixel(canvas, 140, 240, painted({rgba(1, 0, 0, 0.5), rgba(1, 0, 0, 0.3)}), 1);
-  EXPECT_EQ(canvas.at(140, 200).alpha, 0);
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact ? "exact paths, through a group" : "masks, painted at once");
+    Canvas canvas(300, 300);
+    const detail::ExactPathsRequest paths(canvas.ctx->cobj(), exact);
+    auto renderer = styled<SmoothLineArea>(plateau(), nullptr);
+    renderer->get_line()->set_color(rgba(1, 0, 0, 0.5));
+    renderer->set_area_alpha(0.3);
+    canvas.ctx->set_line_width(7);
+    renderer->draw(canvas.ctx, slow_layout(280));
+    expect_pixel(canvas, 140, 260, painted({rgba(1, 0, 0, 0.3)}));
+    expect_pixel(canvas, 140, 239, painted({rgba(1, 0, 0, 0.5)}));
+    expect_pixel(canvas, 140, 240, painted({rgba(1, 0, 0, 0.5), rgba(1, 0, 0, 0.3)}), 1);
+    EXPECT_EQ(canvas.at(140, 200).alpha, 0);
 
-  // The group and the clip are undone; the group stays the source.
-  EXPECT_EQ(canvas.ctx->get_source()->get_type(), Cairo::PATTERN_TYPE_SURFACE);
-  EXPECT_EQ(canvas.ctx->get_line_width(), 7);
-  EXPECT_EQ(canvas.ctx->get_operator(), Cairo::OPERATOR_OVER);
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  canvas.ctx->get_clip_extents(x0, y0, x1, y1);
-  EXPECT_EQ(x1 - x0, 300);
-  EXPECT_EQ(y1 - y0, 300);
-  EXPECT_FALSE(canvas.ctx->has_current_point());
+    // The clip and the state are undone; through paths the group stays the source.
+    EXPECT_EQ(canvas.ctx->get_source()->get_type(), exact ? Cairo::PATTERN_TYPE_SURFACE : Cairo::PATTERN_TYPE_SOLID);
+    EXPECT_EQ(canvas.ctx->get_line_width(), 7);
+    EXPECT_EQ(canvas.ctx->get_operator(), Cairo::OPERATOR_OVER);
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    canvas.ctx->get_clip_extents(x0, y0, x1, y1);
+    EXPECT_EQ(x1 - x0, 300);
+    EXPECT_EQ(y1 - y0, 300);
+    EXPECT_FALSE(canvas.ctx->has_current_point());
+  }
 }
 
 TEST(SmoothLine, NoNonFiniteCoordinateReachesCairoWhateverTheValues) {

@@ -4,6 +4,7 @@
 
 #include <ondrel/projection/point_list.hpp>
 #include <ondrel/projection/time_scale.hpp>
+#include <ondrel/projection/value_projection.hpp>
 #include <ondrel/values/values.hpp>
 
 namespace Ondrel {
@@ -23,9 +24,9 @@ class Config;
 class Points : public PointList {
 public:
   /// The largest distance from the origin, in pixels, that a projected position keeps.
-  static constexpr double kMaxCoordinate = 4194304;  // 2^22
+  static constexpr double kMaxCoordinate = detail::ValueProjection::kMaxCoordinate;
   /// The renderers join no point left of this x (widget pixels) to the next one.
-  static constexpr double kOutOfAreaLimit = -200;
+  static constexpr double kOutOfAreaLimit = detail::ValueProjection::kOutOfAreaLimit;
 
   /// An empty list with unset bounds.
   static Glib::RefPtr<Points> create();

@@ -42,6 +42,23 @@ public:
     add_crossing_segment(x0, y0, x1, y1);
   }
 
+  /// Takes into strip `j`, which holds something already, the points that `part` sums up
+  /// (its `first` is not looked at), drawn after those of the strip.
+  void merge(int j, const Strip& part) {
+    Strip& strip = strips_[j];
+    if (part.lowest < strip.lowest) {
+      strip.lowest = part.lowest;
+      strip.lowest_x = part.lowest_x;
+    }
+    if (part.highest > strip.highest) {
+      strip.highest = part.highest;
+      strip.highest_x = part.highest_x;
+    }
+    strip.last = part.last;
+    strip.left = std::min(strip.left, part.left);
+    strip.right = std::max(strip.right, part.right);
+  }
+
   bool empty(int j) const { return !(strips_[j].lowest <= strips_[j].highest); }
   const Strip& strip(int j) const { return strips_[j]; }
   int count() const { return static_cast<int>(strips_.size()); }
@@ -50,16 +67,14 @@ public:
   int end() const { return end_; }
 
 private:
-  /// Takes the point (x, y) into a strip that holds something already.
+  /// Takes the point (x, y) into a strip that holds something already. Noisy data goes
+  /// up and down at random: selects rather than branches.
   static void extend(Strip& strip, float x, float y) {
-    if (y < strip.lowest) {
-      strip.lowest = y;
-      strip.lowest_x = x;
-    }
-    if (y > strip.highest) {
-      strip.highest = y;
-      strip.highest_x = x;
-    }
+    const bool lower = y < strip.lowest, higher = y > strip.highest;
+    strip.lowest = lower ? y : strip.lowest;
+    strip.lowest_x = lower ? x : strip.lowest_x;
+    strip.highest = higher ? y : strip.highest;
+    strip.highest_x = higher ? x : strip.highest_x;
     strip.last = y;
     strip.left = std::min(strip.left, x);
     strip.right = std::max(strip.right, x);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace Ondrel::detail {
@@ -30,14 +31,15 @@ void CoverageMask::reset(const RasterTarget& target) {
     steps_.assign(target.height + 2, 0);
   } else if (!empty()) {
     cairo_surface_flush(surface_);
-    for (int y = ink_top_; y < ink_bottom_; ++y) std::memset(data_ + y * stride_ + ink_left_, 0, ink_right_ - ink_left_);
+    clear_tiles();
   }
   target_ = target;
   if (!surface_) target_.width = target_.height = 0;
   ink_left_ = target_.width;
   ink_right_ = 0;
-  ink_top_ = target_.height;
-  ink_bottom_ = 0;
+  const int tiles = (target_.width + kTileWidth - 1) / kTileWidth;
+  tile_top_.assign(tiles, target_.height);
+  tile_bottom_.assign(tiles, 0);
   rows_begin_ = target_.height;
   rows_end_ = 0;
 }
@@ -45,6 +47,10 @@ void CoverageMask::reset(const RasterTarget& target) {
 void CoverageMask::add(const StripProfile& profile, double weight) {
   const int height = target_.height;
   if (!(profile.value > 0) || !(profile.d > 0) || !(profile.a < height) || !(profile.a < profile.d)) return;
+  if (profile.a == profile.b && profile.c == profile.d) {
+    add_box(profile.a, profile.d, weight * profile.value);
+    return;
+  }
   const int begin = std::max(0, static_cast<int>(std::floor(std::max(profile.a, -1.0f))));
   const int end = std::min(height, static_cast<int>(std::ceil(std::min<float>(profile.d, height + 1.0f))));
   if (begin >= end) return;
@@ -67,24 +73,50 @@ void CoverageMask::add(const StripProfile& profile, double weight) {
   }
 }
 
-void CoverageMask::write_column(int column) {
-  if (rows_begin_ >= rows_end_) return;
-  float running = 0;
-  bool inked = false;
-  for (int y = rows_begin_; y < rows_end_; ++y) {
-    running += steps_[y];
-    const float coverage = direct_[y] + running;
-    direct_[y] = 0;
-    steps_[y] = 0;
-    const int level = static_cast<int>(std::min(coverage, 1.0f) * 255 + 0.5f);
-    if (level <= 0) continue;
-    data_[y * stride_ + column] = static_cast<unsigned char>(level);
-    ink_top_ = std::min(ink_top_, y);
-    ink_bottom_ = std::max(ink_bottom_, y + 1);
-    inked = true;
+void CoverageMask::add_box(double top, double bottom, double weight) {
+  // Only the rows holding an end are partly covered.
+  const double limit = target_.height;
+  const double first_row = std::floor(std::max(top, -1.0)), last_row = std::floor(std::min(bottom, limit));
+  const int first = static_cast<int>(first_row), last = static_cast<int>(last_row);
+  if (first == last) {
+    if (first >= 0 && first < target_.height) add_row(first, weight * (bottom - top));
+    return;
   }
-  steps_[rows_end_] = 0;
+  if (first >= 0) add_row(first, weight * (first_row + 1 - top));
+  if (last < target_.height && bottom > last_row) add_row(last, weight * (bottom - last_row));
+  const int full_begin = std::max(first + 1, 0), full_end = std::min(last, target_.height);
+  if (full_begin >= full_end) return;
+  rows_begin_ = std::min(rows_begin_, full_begin);
+  rows_end_ = std::max(rows_end_, full_end);
+  steps_[full_begin] += static_cast<float>(weight);
+  steps_[full_end] -= static_cast<float>(weight);
+}
+
+void CoverageMask::write_column(int column) {
+  const int begin = rows_begin_, end = rows_end_;
+  if (begin >= end) return;
+  // Locals, which the byte stores cannot alias.
+  float* const direct = direct_.data();
+  float* const steps = steps_.data();
+  unsigned char* out = data_ + static_cast<std::ptrdiff_t>(begin) * stride_ + column;
+  const std::ptrdiff_t stride = stride_;
+  float running = 0;
+  int inked = 0;
+  for (int y = begin; y < end; ++y, out += stride) {
+    running += steps[y];
+    const float coverage = std::min(std::max(direct[y] + running, 0.0f), 1.0f);
+    direct[y] = 0;
+    steps[y] = 0;
+    const int level = static_cast<int>(coverage * 255 + 0.5f);
+    *out = static_cast<unsigned char>(level);
+    inked |= level;
+  }
+  steps[end] = 0;
   if (inked) {
+    // The rows summed, which may hold a few of nothing at either end.
+    const int tile = column / kTileWidth;
+    tile_top_[tile] = std::min(tile_top_[tile], begin);
+    tile_bottom_[tile] = std::max(tile_bottom_[tile], end);
     ink_left_ = std::min(ink_left_, column);
     ink_right_ = std::max(ink_right_, column + 1);
   }
@@ -92,13 +124,29 @@ void CoverageMask::write_column(int column) {
   rows_end_ = 0;
 }
 
+void CoverageMask::clear_tiles() {
+  for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
+    const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
+    if (right - left == kTileWidth) {
+      // A whole tile: a fixed size clears without a call.
+      for (int y = tile_top_[tile]; y < tile_bottom_[tile]; ++y) std::memset(data_ + y * stride_ + left, 0, kTileWidth);
+    } else {
+      for (int y = tile_top_[tile]; y < tile_bottom_[tile]; ++y) std::memset(data_ + y * stride_ + left, 0, right - left);
+    }
+  }
+}
+
 void CoverageMask::place(cairo_t* cr) const {
   cairo_identity_matrix(cr);
   cairo_surface_mark_dirty(surface_);
   cairo_surface_set_device_scale(surface_, target_.device_scale, target_.device_scale);
   const double s = target_.device_scale;
-  cairo_rectangle(cr, target_.place_x + ink_left_ / s, target_.place_y + ink_top_ / s, (ink_right_ - ink_left_) / s,
-                  (ink_bottom_ - ink_top_) / s);
+  for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
+    if (tile_top_[tile] >= tile_bottom_[tile]) continue;
+    const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
+    cairo_rectangle(cr, target_.place_x + left / s, target_.place_y + tile_top_[tile] / s, (right - left) / s,
+                    (tile_bottom_[tile] - tile_top_[tile]) / s);
+  }
   cairo_clip(cr);
 }
 

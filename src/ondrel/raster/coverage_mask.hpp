@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <vector>
 
 #include <ondrel/raster/raster_target.hpp>
@@ -40,7 +41,15 @@ public:
 
 private:
   void add(const StripProfile& profile, double weight);
+  /// Rows `top` .. `bottom` wholly covered by `weight`.
+  void add_box(double top, double bottom, double weight);
+  void add_row(int y, double coverage) {
+    direct_[y] += static_cast<float>(coverage);
+    rows_begin_ = std::min(rows_begin_, y);
+    rows_end_ = std::max(rows_end_, y + 1);
+  }
   void write_column(int column);
+  void clear_tiles();
   void place(cairo_t* cr) const;
 
   RasterTarget target_;
@@ -53,8 +62,13 @@ private:
   std::vector<float> steps_;
   int rows_begin_ = 0;
   int rows_end_ = 0;
-  // The columns and rows written since the last reset.
-  int ink_left_ = 0, ink_right_ = 0, ink_top_ = 0, ink_bottom_ = 0;
+  // The columns written since the last reset and, per tile of kTileWidth columns, the
+  // rows: a line crosses a tile in a band much lower than the mask, and only the bands
+  // are cleared and painted.
+  static constexpr int kTileWidth = 32;
+  int ink_left_ = 0, ink_right_ = 0;
+  std::vector<int> tile_top_;
+  std::vector<int> tile_bottom_;
 };
 
 template <typename Profiles>

@@ -9,11 +9,27 @@ namespace {
 
 // Unit direction from a to b, false for a zero-length segment.
 bool direction(double ax, double ay, double bx, double by, double& dx, double& dy) {
-  const double length = std::hypot(bx - ax, by - ay);
+  const double ex = bx - ax, ey = by - ay;
+  double length = std::sqrt(ex * ex + ey * ey);
+  if (!std::isfinite(length)) length = std::hypot(ex, ey);  // the squares overflowed
   if (!(length > 0) || !std::isfinite(length)) return false;
-  dx = (bx - ax) / length;
-  dy = (by - ay) / length;
+  dx = ex / length;
+  dy = ey / length;
   return true;
+}
+
+// The strips whose centres lie within `low` .. `high`, mask x, as [first, last] of the grid.
+inline void centres_within(const StripGrid& grid, double low, double high, long& first, long& last) {
+  // Clamped first, the conversions towards zero round up and down with a correction.
+  const double limit = grid.count;
+  const double from = std::clamp((low - grid.origin) * StripGrid::kPerPixel - 0.5, -1.0, limit);
+  const double to = std::clamp((high - grid.origin) * StripGrid::kPerPixel - 0.5, -1.0, limit);
+  first = static_cast<long>(from);
+  first += first < from;
+  first = std::max(first, 0L);
+  last = static_cast<long>(to);
+  last -= last > to;
+  last = std::min(last, static_cast<long>(grid.count) - 1);
 }
 
 }  // namespace
@@ -30,10 +46,29 @@ StrokeStyle StrokeStyle::of(cairo_t* cr, double scale) {
 
 void SegmentStroker::segment(double ax, double ay, double bx, double by) {
   double dx = 0, dy = 0;
-  if (!direction(ax, ay, bx, by, dx, dy)) return;
-  const double nx = -dy * style_.half_width, ny = dx * style_.half_width;
-  const Vertex corners[] = {{ax + nx, ay + ny}, {bx + nx, by + ny}, {bx - nx, by - ny}, {ax - nx, ay - ny}};
-  polygon(corners, 4);
+  const double h = style_.half_width;
+  if (!(h > 0) || !direction(ax, ay, bx, by, dx, dy)) return;
+  const double reach = std::abs(dy) * h;  // how far the corners lie left and right of the ends
+  long first = 0, last = -1;
+  centres_within(grid_, std::min(ax, bx) - reach, std::max(ax, bx) + reach, first, last);
+  if (dx == 0 || dy == 0) {
+    const double top = dy == 0 ? ay - h : std::min(ay, by), bottom = dy == 0 ? ay + h : std::max(ay, by);
+    for (long j = first; j <= last; ++j) spans_.widen(j, top, bottom);
+    return;
+  }
+  // Within half a width of the centre line, across it, and between the lines at right
+  // angles to it through either end: the one through the end it leaves going down
+  // bounds from above.
+  const double slope = dy / dx, thickness = h / std::abs(dx), across = -dx / dy;
+  const double upper_x = dy > 0 ? ax : bx, upper_y = dy > 0 ? ay : by;
+  const double lower_x = dy > 0 ? bx : ax, lower_y = dy > 0 ? by : ay;
+  for (long j = first; j <= last; ++j) {
+    const double x = grid_.center(static_cast<int>(j));
+    const double centre = ay + (x - ax) * slope;
+    const double top = std::max(centre - thickness, upper_y + (x - upper_x) * across);
+    const double bottom = std::min(centre + thickness, lower_y + (x - lower_x) * across);
+    if (top <= bottom) spans_.widen(j, top, bottom);
+  }
 }
 
 void SegmentStroker::join(double ax, double ay, double bx, double by, double cx, double cy) {
@@ -79,25 +114,44 @@ void SegmentStroker::cap(double ax, double ay, double bx, double by) {
 }
 
 void SegmentStroker::polygon(const Vertex* v, int n) {
-  double low = v[0].x, high = v[0].x;
-  for (int i = 1; i < n; ++i) {
-    low = std::min(low, v[i].x);
-    high = std::max(high, v[i].x);
+  // A convex polygon is where it lies on the inner side of every edge's line: each
+  // slanted edge bounds y from above or below at every x, which is then one sum each.
+  double twice_area = 0, low = v[0].x, high = v[0].x;
+  for (int i = 0; i < n; ++i) {
+    const Vertex& p = v[i];
+    const Vertex& q = v[i + 1 < n ? i + 1 : 0];
+    twice_area += p.x * q.y - q.x * p.y;
+    low = std::min(low, p.x);
+    high = std::max(high, p.x);
   }
-  const long first = std::max(0L, grid_.index(low));
-  const long last = std::min(static_cast<long>(grid_.count) - 1, grid_.index(high));
+  if (!(twice_area != 0)) return;  // nothing covered (or not a number)
+  struct Bound {
+    double x, y, slope;
+    double at(double u) const { return y + (u - x) * slope; }
+  };
+  Bound tops[kMaxVertices], bottoms[kMaxVertices];
+  int top_count = 0, bottom_count = 0;
+  for (int i = 0; i < n; ++i) {
+    const Vertex& p = v[i];
+    const Vertex& q = v[i + 1 < n ? i + 1 : 0];
+    if (p.x == q.x) continue;  // bounds x only, as `low` and `high` do
+    const Bound bound{p.x, p.y, (q.y - p.y) / (q.x - p.x)};
+    // The inside lies left of an edge walked with a positive area: below it in y when
+    // the edge runs towards growing x.
+    if ((q.x > p.x) == (twice_area > 0)) {
+      tops[top_count++] = bound;
+    } else {
+      bottoms[bottom_count++] = bound;
+    }
+  }
+  if (top_count == 0 || bottom_count == 0) return;
+  long first = 0, last = -1;
+  centres_within(grid_, low, high, first, last);
   for (long j = first; j <= last; ++j) {
     const double x = grid_.center(static_cast<int>(j));
-    if (x < low || x > high) continue;
-    double top = HUGE_VAL, bottom = -HUGE_VAL;
-    for (int i = 0; i < n; ++i) {
-      const Vertex& p = v[i];
-      const Vertex& q = v[(i + 1) % n];
-      if ((x < p.x && x < q.x) || (x > p.x && x > q.x)) continue;
-      const double y = p.x == q.x ? p.y : p.y + (x - p.x) * (q.y - p.y) / (q.x - p.x);
-      top = std::min({top, y, p.x == q.x ? q.y : y});
-      bottom = std::max({bottom, y, p.x == q.x ? q.y : y});
-    }
+    double top = tops[0].at(x), bottom = bottoms[0].at(x);
+    for (int i = 1; i < top_count; ++i) top = std::max(top, tops[i].at(x));
+    for (int i = 1; i < bottom_count; ++i) bottom = std::min(bottom, bottoms[i].at(x));
     if (top <= bottom) spans_.widen(j, top, bottom);
   }
 }

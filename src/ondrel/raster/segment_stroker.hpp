@@ -42,6 +42,8 @@ private:
   struct Vertex {
     double x, y;
   };
+  static constexpr int kMaxVertices = 4;
+  /// The convex polygon of `n` (up to kMaxVertices) vertices in either order.
   void polygon(const Vertex* vertices, int n);
   void disk(double cx, double cy);
 

@@ -1,7 +1,12 @@
 #include <ondrel/raster/strip_pen.hpp>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <utility>
 
 namespace Ondrel::detail {
 
@@ -98,6 +103,199 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
 
 void StripPen::finish() { end_run(); }
 
+namespace {
+
+constexpr double kSteps = ValueSteps::kPerPixel;
+constexpr double kStripSteps = ValueSteps::kPerStrip;
+// Far enough above and below the mask for any line in sight, near enough that a position
+// keeps a fine fraction of a step.
+constexpr double kYReach = 1LL << 32;
+
+// A whole number of steps that converts to an integer exactly.
+bool is_step(double steps) { return std::abs(steps) < 0x1p52 && steps == std::floor(steps); }
+
+// An integer that orders finite doubles as their values do (-0 just below 0): a
+// comparison of integers selects in a cycle, one of doubles takes several.
+int64_t order_key(double value) {
+  int64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits ^ ((bits >> 63) & INT64_MAX);
+}
+
+double from_order_key(int64_t key) {
+  const int64_t bits = key ^ ((key >> 63) & INT64_MAX);
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+// The values of one strip that `take_dense` took, in order, and where their extremes lie.
+struct StripPen::Stretch {
+  int j;
+  const TimestampedValue* first;
+  const TimestampedValue* end;
+  const TimestampedValue* least_at;  // the first of the smallest values
+  const TimestampedValue* most_at;   // the first of the largest
+  int64_t least, most;               // as order keys
+};
+
+namespace {
+
+// The values, as order keys, whose y `steps` places within its bounds (y falls as the
+// value grows, or rises: rounding keeps the order either way); an empty range where
+// none is.
+std::pair<int64_t, int64_t> drawable_keys(const ValueSteps& steps) {
+  const auto within = [&](double value) {
+    const double y = steps.y_at_zero - value * steps.y_per_unit;
+    return y >= steps.y_low && y <= steps.y_high;
+  };
+  double low = -DBL_MAX, high = DBL_MAX;
+  if (steps.y_per_unit != 0) {
+    const double a = (steps.y_at_zero - steps.y_high) / steps.y_per_unit;
+    const double b = (steps.y_at_zero - steps.y_low) / steps.y_per_unit;
+    low = std::max(std::min(a, b), -DBL_MAX);
+    high = std::min(std::max(a, b), DBL_MAX);
+  }
+  // Division rounds: a few steps inwards reach values that are surely within.
+  for (int i = 0; i < 8 && low <= high && !within(low); ++i) low = std::nextafter(low, HUGE_VAL);
+  for (int i = 0; i < 8 && low <= high && !within(high); ++i) high = std::nextafter(high, -HUGE_VAL);
+  if (!(low <= high && within(low) && within(high))) return {1, 0};
+  return {order_key(low), order_key(high)};
+}
+
+}  // namespace
+
+ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_order) const {
+  const TimeScale time = projection.time_scale();
+  const double scale = target_.scale;
+  const double x_origin = grid_.origin * kSteps;
+  const double y_origin = std::floor(target_.y0 * kSteps) - kYReach;
+  ValueSteps steps;
+  steps.time = time.timestamp;
+  steps.x_at_time = (time.x * scale + target_.x0 - grid_.offset) * kSteps - x_origin + 0.5;
+  steps.x_per_ms = time.pixels_per_ms * scale * kSteps;
+  steps.y_at_zero = (projection.baseline() * scale + target_.y0) * kSteps - y_origin + 0.5;
+  steps.y_per_unit = projection.ratio() * scale * kSteps;
+  const bool usable = std::isfinite(steps.time + steps.x_at_time + steps.x_per_ms + steps.y_at_zero + steps.y_per_unit);
+  // The strips whose points lie more than a pixel inside the area, right of where no
+  // segment starts, and well within the projection's limits.
+  const double reach = ValueProjection::kMaxCoordinate * scale;
+  const double area_left = ValueProjection::kOutOfAreaLimit * scale + target_.x0 + 1;
+  const double first = std::max(0.0, std::floor((area_left - grid_.origin) * StripGrid::kPerPixel) + 1);
+  if (!usable || !in_time_order || !(steps.x_per_ms > 0) || !is_step(x_origin) ||
+      !(grid_.left(grid_.count) + 1 - target_.x0 < reach)) {
+    return steps;
+  }
+  steps.x_low = first * kStripSteps;
+  steps.x_high = grid_.count * kStripSteps - 1;
+  // Within reach of the mask and clear of the clamping, with a step to spare.
+  steps.y_low = std::max((target_.y0 - reach) * kSteps - y_origin + 1, 1.0);
+  steps.y_high = std::min((target_.y0 + reach) * kSteps - y_origin - 1, 2 * kYReach);
+  std::tie(steps.key_low, steps.key_high) = drawable_keys(steps);
+  steps.x_origin = static_cast<int64_t>(x_origin);
+  steps.y_origin = static_cast<int64_t>(y_origin);
+  return steps;
+}
+
+std::size_t StripPen::take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& map,
+                                 ValueSpan& seen) {
+  if (!has_point_ || segments_ == 0 || sparse_) return 0;
+  const ValueSteps steps = map;
+  const double start_x = x_ * kSteps - static_cast<double>(steps.x_origin);
+  if (!(start_x >= steps.x_low && start_x <= steps.x_high) || !is_step(start_x) || steps.key_low > steps.key_high) {
+    return 0;
+  }
+  // A drawable value's key less the lowest one, unsigned: one comparison tells.
+  const uint64_t key_span = static_cast<uint64_t>(steps.key_high) - static_cast<uint64_t>(steps.key_low);
+  const auto drawable = [&](int64_t key) {
+    return static_cast<uint64_t>(key) - static_cast<uint64_t>(steps.key_low) <= key_span;
+  };
+  int j = static_cast<int>(start_x / kStripSteps);
+  int64_t least = INT64_MAX, most = INT64_MIN;  // of the values taken, as order keys
+  const TimestampedValue* value = begin;
+  while (true) {
+    // The values that stay in strip j, and their extremes: selected, not branched to.
+    const double strip_low = j * kStripSteps, strip_high = strip_low + kStripSteps;
+    Stretch stretch{j, value, end, value, value, INT64_MAX, INT64_MIN};
+    for (; value != end; ++value) {
+      const double sx = steps.x_of(*value);
+      if (!(sx >= strip_low && sx < strip_high)) break;
+      const int64_t key = order_key(value->value);
+      if (!drawable(key)) break;
+      const bool less = key < stretch.least, more = key > stretch.most;
+      stretch.least = less ? key : stretch.least;
+      stretch.least_at = less ? value : stretch.least_at;
+      stretch.most = more ? key : stretch.most;
+      stretch.most_at = more ? value : stretch.most_at;
+    }
+    stretch.end = value;
+    if (value != stretch.first) {
+      settle(stretch, steps);
+      least = std::min(least, stretch.least);
+      most = std::max(most, stretch.most);
+    }
+    if (value == end) break;
+    // Into another strip: as `to` draws it, unless the segment is sparse.
+    const double sx = steps.x_of(*value);
+    const int64_t key = order_key(value->value);
+    if (!(sx >= steps.x_low && sx <= steps.x_high) || !drawable(key)) break;
+    const int64_t at_x = static_cast<int64_t>(sx);
+    const double to_x = static_cast<double>(at_x + steps.x_origin) / kSteps;
+    if (std::abs(to_x - x_) >= kDenseWidth) break;
+    to(to_x, static_cast<double>(static_cast<int64_t>(steps.y_of(*value)) + steps.y_origin) / kSteps);
+    least = std::min(least, key);
+    most = std::max(most, key);
+    ++value;
+    j = static_cast<int>(at_x / ValueSteps::kPerStrip);
+  }
+  if (least <= most) {
+    seen.lowest = std::min(seen.lowest, from_order_key(least));
+    seen.highest = std::max(seen.highest, from_order_key(most));
+  }
+  return static_cast<std::size_t>(value - begin);
+}
+
+// Merges the stretch into its strip and moves the pen to its last point, after the
+// last segment of some length.
+void StripPen::settle(const Stretch& stretch, const ValueSteps& steps) {
+  const auto x_at = [&](const TimestampedValue* value) {
+    return static_cast<double>(static_cast<int64_t>(steps.x_of(*value)) + steps.x_origin) / kSteps;
+  };
+  const auto y_at = [&](const TimestampedValue* value) {
+    return static_cast<double>(static_cast<int64_t>(steps.y_of(*value)) + steps.y_origin) / kSteps;
+  };
+  // y falls as the value grows, unless the value axis is upside down.
+  const bool falls = steps.y_per_unit >= 0;
+  const TimestampedValue* top = falls ? stretch.most_at : stretch.least_at;
+  const TimestampedValue* bottom = falls ? stretch.least_at : stretch.most_at;
+  const TimestampedValue* last = stretch.end - 1;
+  const double x = x_at(last), y = y_at(last);
+  const auto f = [](double mask) { return static_cast<float>(mask); };
+  const CenterlineEnvelope::Strip part{f(y_at(top)), f(y_at(bottom)), f(y), f(y),
+                                       f(x_at(stretch.first)), f(x), f(x_at(top)), f(x_at(bottom))};
+  dense_.merge(stretch.j, part);
+  if (centre_) centre_->merge(stretch.j, part);
+  // The start of the last segment: the latest point before the last one that differs
+  // from it, the pen's own point as the stretch began included.
+  for (const TimestampedValue* value = last; value-- != stretch.first;) {
+    const double before_x = x_at(value), before_y = y_at(value);
+    if (before_x != x || before_y != y) {
+      px_ = before_x;
+      py_ = before_y;
+      x_ = x;
+      y_ = y;
+      return;
+    }
+  }
+  if (x_ != x || y_ != y) {
+    px_ = x_;
+    py_ = y_;
+  }
+  x_ = x;
+  y_ = y;
+}
 
 void StripPen::end_run() {
   if (segments_ > 0) {

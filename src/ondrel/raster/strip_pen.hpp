@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
+#include <ondrel/projection/value_projection.hpp>
 #include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/segment_stroker.hpp>
@@ -10,6 +13,41 @@
 #include <ondrel/raster/strip_spans.hpp>
 
 namespace Ondrel::detail {
+
+/// Where the values of one frame land among a pen's strips, in steps of 1/256 mask pixel
+/// (the grid that positions are rounded to), counted from the first strip's left edge
+/// (x) and from far above the mask (y), plus half a step: one multiply-add per coordinate
+/// and a conversion to an integer round a position. Only positions within the bounds are
+/// taken, where the projection neither clamps nor leaves a gap and x grows with the stamp.
+struct ValueSteps {
+  static constexpr int64_t kPerPixel = 256;
+  static constexpr int64_t kPerStrip = kPerPixel / StripGrid::kPerPixel;
+
+  double time = 0;        ///< a reference stamp
+  double x_at_time = 0;   ///< where it lands
+  double x_per_ms = 0;
+  double y_at_zero = 0;   ///< where value 0 lands
+  double y_per_unit = 0;  ///< how far down one value unit goes
+  /// The positions taken (x within the strips that lie wholly in the area); an empty
+  /// range takes none.
+  ///@{
+  double x_low = 0, x_high = -1;
+  double y_low = 0, y_high = -1;
+  ///@}
+  /// The values whose y lies within the bounds, as order keys (see strip_pen.cpp).
+  int64_t key_low = 1, key_high = 0;
+  int64_t x_origin = 0;  ///< mask steps of x = 0 here
+  int64_t y_origin = 0;  ///< mask steps of y = 0 here
+
+  double x_of(const TimestampedValue& value) const { return (value.timestamp - time) * x_per_ms + x_at_time; }
+  double y_of(const TimestampedValue& value) const { return y_at_zero - value.value * y_per_unit; }
+};
+
+/// The lowest and highest of a stream of values; empty while lowest > highest.
+struct ValueSpan {
+  double lowest = HUGE_VAL;
+  double highest = -HUGE_VAL;
+};
 
 /// A pen, as those of path_pens.hpp (user-space move, line and curve operations), that
 /// strokes into strips instead of building a Cairo path. A segment narrower than about
@@ -39,7 +77,20 @@ public:
   /// Ends the last run (its end cap).
   void finish();
 
+  /// The map of `take_dense` for the values that `projection` places; with stamps out of
+  /// time order it takes none.
+  ValueSteps steps_of(const ValueProjection& projection, bool in_time_order) const;
+  /// Draws the line on from the pen through the values from `begin`, as `line_to` would
+  /// their points, for as long as each next one is drawable, lies in the area and the
+  /// segment to it is dense (never the first segment of a run); returns how many it took
+  /// and widens `seen` with their values. A value that stays in the pen's strip costs a
+  /// few selections.
+  std::size_t take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& steps,
+                         ValueSpan& seen);
+
 private:
+  struct Stretch;
+  void settle(const Stretch& stretch, const ValueSteps& steps);
   void to(double x, double y, bool exact = false);  // mask pixels; `exact` strokes it whatever its width
   void end_run();
 

@@ -4,6 +4,7 @@
 #include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/dashed_pen.hpp>
 #include <ondrel/renderers/polyline.hpp>
+#include <ondrel/renderers/value_points.hpp>
 
 namespace Ondrel {
 
@@ -17,24 +18,30 @@ Line::Line(const Glib::RefPtr<Values>& values) : Glib::ObjectBase("OndrelLine"),
 void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
   g_return_if_fail(ctx);
   g_return_if_fail(config);
-  if (!get_visible()) return;
-  const Glib::RefPtr<Points> points = project_in_view(ctx, config);
-  if (points->empty()) return;
-  prepare(*points.operator->(), ctx);
-  if (const std::optional<detail::RasterTarget> target = mask_target(ctx, true)) {
-    rasterize_line(*points.operator->(), ctx, *target, false);
+  if (!get_visible() || values_->empty()) return;
+  if (rasterize(ctx, *config, false)) {
     raster().line_mask().paint(ctx->cobj());
     return;
   }
+  const Glib::RefPtr<Points> points = project_in_view(ctx, config);
+  prepare(*points.operator->(), ctx);
   build_stroked_line(*points.operator->(), ctx);
   ctx->stroke();
 }
 
-void Line::rasterize_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                          const detail::RasterTarget& target, bool with_fill) {
-  detail::StripPen pen = raster().start_line(ctx->cobj(), target, points.get_time_scale(), with_fill);
-  detail::build_polyline(points, pen);
+bool Line::rasterize(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill) {
+  configure_line(ctx);
+  const std::optional<detail::RasterTarget> target = mask_target(ctx, true);
+  if (!target) return false;
+  const detail::ValueProjection projection(*values_.operator->(), config);
+  detail::StripPen pen = raster().start_line(ctx->cobj(), *target, projection.time_scale(), with_fill);
+  detail::ValuePoints points(*values_.operator->(), projection, detail::hidden_left_of(ctx->cobj()));
+  detail::build_polyline_of(points, pen);
   raster().stroke();
+  bounding_box = points.box();
+  debug(ctx);
+  configure_line(ctx);
+  return true;
 }
 
 Glib::RefPtr<Points> Line::draw_line(const Glib::RefPtr<Points>& points, const Cairo::RefPtr<Cairo::Context>& ctx,

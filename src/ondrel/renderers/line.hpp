@@ -37,10 +37,11 @@ protected:
 
   /// Applies the line style, updates the bounding box and draws the debug outline.
   void prepare(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
-  /// Draws the line of `points` into the raster's strips, for its fill too with
-  /// `with_fill`, and makes the line's mask; paints nothing. Call after `prepare`.
-  void rasterize_line(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                      const detail::RasterTarget& target, bool with_fill);
+  /// When `ctx` is painted through coverage masks: draws the buffer's line into the
+  /// raster's strips (for its fill too with `with_fill`), makes the line's mask, updates
+  /// the bounding box and draws the debug outline, the line style applied; paints no mask.
+  /// False, with only the style applied, when the context takes paths.
+  bool rasterize(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill);
 
 private:
   void update_bounding_box(const Points& points);

@@ -21,11 +21,13 @@ void LineArea::set_area_alpha(double alpha) {
 void LineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
   g_return_if_fail(ctx);
   g_return_if_fail(config);
-  if (!get_visible()) return;
+  if (!get_visible() || values_->empty()) return;
+  if (rasterize(ctx, *config, true)) {
+    paint_line_and_area_masks(ctx, config->baseline_y(), get_area_alpha());
+    return;
+  }
   const Glib::RefPtr<Points> points = project_in_view(ctx, config);
-  if (points->empty()) return;
   prepare(*points.operator->(), ctx);
-  if (draw_by_masks(*points.operator->(), ctx, *config)) return;
   if (cairo_get_dash_count(ctx->cobj()) > 0) {
     // The dashed stroke's path is shortened outside the clip, which a fill must not be.
     build_stroked_line(*points.operator->(), ctx);
@@ -37,14 +39,6 @@ void LineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_
   }
   Area::create(points, get_main_color(), get_area_alpha())->draw(ctx, config);
   ctx->fill();
-}
-
-bool LineArea::draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config) {
-  const std::optional<detail::RasterTarget> target = mask_target(ctx, true);
-  if (!target) return false;
-  rasterize_line(points, ctx, *target, true);
-  paint_line_and_area_masks(ctx, config.baseline_y(), get_area_alpha());
-  return true;
 }
 
 }  // namespace Ondrel

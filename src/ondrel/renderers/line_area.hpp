@@ -28,10 +28,6 @@ protected:
   explicit LineArea(const Glib::RefPtr<Values>& values);
 
 private:
-  /// Paints line and fill through masks when the context takes them; false otherwise.
-  /// Call after `prepare`.
-  bool draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config);
-
   Glib::Property<double> area_alpha_;
 };
 

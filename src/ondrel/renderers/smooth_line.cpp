@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include <ondrel/core/debug.hpp>
 #include <ondrel/layout/config.hpp>
 #include <ondrel/regions/bezier_intersector.hpp>
 #include <ondrel/raster/serie_raster.hpp>
+#include <ondrel/renderers/column_shades.hpp>
 #include <ondrel/renderers/path_pens.hpp>
 #include <ondrel/renderers/polyline.hpp>
 #include <ondrel/style/rgba.hpp>
@@ -27,6 +29,8 @@ Glib::RefPtr<SmoothLine> SmoothLine::create(const Glib::RefPtr<Values>& values) 
 
 SmoothLine::SmoothLine(const Glib::RefPtr<Values>& values)
     : Glib::ObjectBase("OndrelSmoothLine"), SerieRenderer(values), region_(*this, "region") {}
+
+SmoothLine::~SmoothLine() = default;
 
 void SmoothLine::set_region(const std::shared_ptr<Region>& region) {
   if (region_.get_value() != region) region_.set_value(region);
@@ -78,9 +82,19 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
   if (!get_visible()) return;
   const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
+  const std::optional<detail::RasterTarget> target = styled_mask_target(ctx);
   const bool recolour = static_cast<bool>(get_region());
+  detail::Premultiplied line;
+  if (target && recolour && shades_at_once(ctx, line)) {
+    ctx->save();
+    rasterize_curve(*points.operator->(), ctx, config, *target, false);
+    const detail::Premultiplied inside = detail::atop(line, premultiplied_color(get_region()->get_line_color()));
+    shade_passages(*target, config).paint(ctx->cobj(), raster().line_mask(), line, inside);
+    ctx->restore();
+    return;
+  }
   if (recolour) ctx->push_group();
-  if (const std::optional<detail::RasterTarget> target = styled_mask_target(ctx)) {
+  if (target) {
     rasterize_curve(*points.operator->(), ctx, config, *target, false);
     raster().line_mask().paint(ctx->cobj());
   } else {
@@ -94,6 +108,29 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
   ctx->fill();
   ctx->pop_group_to_source();
   ctx->paint();
+}
+
+bool SmoothLine::shades_at_once(const Cairo::RefPtr<Cairo::Context>& ctx, detail::Premultiplied& line) const {
+  // The debug outline is stroked into the group, where the passages recolour it too.
+  if (get_region() && detail::debug_outlines_enabled()) return false;
+  ctx->save();
+  configure_line(ctx);
+  const bool solid = detail::solid_source(ctx->cobj(), line);
+  ctx->restore();
+  return solid;
+}
+
+detail::ColumnShades& SmoothLine::shade_passages(const detail::RasterTarget& target,
+                                                 const std::shared_ptr<Config>& config) {
+  if (!shades_) shades_ = std::make_unique<detail::ColumnShades>();
+  const Boundaries boundaries = config->boundaries();
+  shades_->reset(target, boundaries.y.min, boundaries.y.min + boundaries.height);
+  foreach_passage([this](double x, double width, const Region&) { shades_->cover(x, x + width); });
+  return *shades_;
+}
+
+detail::Premultiplied SmoothLine::premultiplied_color(const Gdk::RGBA& color) {
+  return detail::premultiplied(color.get_red(), color.get_green(), color.get_blue(), color.get_alpha());
 }
 
 std::unique_ptr<Cairo::Path> SmoothLine::draw_smooth_line(const Glib::RefPtr<Points>& points,

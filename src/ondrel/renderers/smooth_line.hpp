@@ -14,6 +14,11 @@
 
 namespace Ondrel {
 
+namespace detail {
+class ColumnShades;
+struct Premultiplied;
+}  // namespace detail
+
 /// Draws a serie as a chain of cubic Bézier segments, one between each pair of
 /// consecutive points, leaving and reaching every point horizontally; with a `region`,
 /// the curve is redrawn in the region's line colour wherever it runs inside its band.
@@ -26,8 +31,9 @@ namespace Ondrel {
 /// passages of its own.
 ///
 /// With a region the curve is drawn into a Cairo group that is then painted onto the
-/// chart; the group restores the context's state, so the line style does not stay on the
-/// context as it does without a region.
+/// chart, or, through coverage masks, painted at once in the colours the group would give
+/// it; either way the context's state is restored, so the line style does not stay on
+/// the context as it does without a region.
 class SmoothLine : public SerieRenderer {
 public:
   /// Null `values` is refused.
@@ -60,6 +66,8 @@ public:
   /// The passages through the band recorded by the last curve drawing, in drawing order.
   Glib::RefPtr<Intersections> intersections = Intersections::create();
 
+  ~SmoothLine() override;
+
 protected:
   /// Use `create`; for the renderers that derive from `SmoothLine`.
   explicit SmoothLine(const Glib::RefPtr<Values>& values);
@@ -80,6 +88,15 @@ protected:
   template <typename F>
   void foreach_passage(F&& f) const;
 
+  /// Whether the masks can paint what the region's group paints without one: the line's
+  /// source, once styled, is a solid colour (given in `line`), and no debug outline is
+  /// to be recoloured with the curve. Leaves the context's state as it was.
+  bool shades_at_once(const Cairo::RefPtr<Cairo::Context>& ctx, detail::Premultiplied& line) const;
+  /// The columns the recorded passages' rectangles cover in the masks at `target`.
+  detail::ColumnShades& shade_passages(const detail::RasterTarget& target, const std::shared_ptr<Config>& config);
+  /// `color` as Cairo paints it, premultiplied.
+  static detail::Premultiplied premultiplied_color(const Gdk::RGBA& color);
+
 private:
   /// Builds the curve through the pen that `make_pen()` makes once the line style is applied.
   template <typename MakePen>
@@ -88,6 +105,7 @@ private:
   void update_bounding_box(const Points& points);
 
   Glib::Property<std::shared_ptr<Region>> region_;
+  std::unique_ptr<detail::ColumnShades> shades_;
 };
 
 template <typename F>

@@ -2,6 +2,7 @@
 
 #include <ondrel/layout/config.hpp>
 #include <ondrel/raster/serie_raster.hpp>
+#include <ondrel/renderers/column_shades.hpp>
 #include <ondrel/renderers/area.hpp>
 #include <ondrel/style/rgba.hpp>
 
@@ -26,11 +27,15 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
   const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   if (points->empty()) return;
 
-  ctx->push_group();
-  if (const std::optional<detail::RasterTarget> target = styled_mask_target(ctx)) {
-    draw_by_masks(*points.operator->(), ctx, config, *target);
+  const std::optional<detail::RasterTarget> target = styled_mask_target(ctx);
+  detail::Premultiplied line;
+  if (target && shades_at_once(ctx, line)) {
+    ctx->save();
+    draw_by_masks(*points.operator->(), ctx, config, *target, line);
+    ctx->restore();
     return;
   }
+  ctx->push_group();
   build_visible_curve(*points.operator->(), ctx, config);
   const std::unique_ptr<Cairo::Path> curve(ctx->copy_path());
   ctx->stroke_preserve();
@@ -53,24 +58,26 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
 }
 
 void SmoothLineArea::draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                                   const std::shared_ptr<Config>& config, const detail::RasterTarget& target) {
+                                   const std::shared_ptr<Config>& config, const detail::RasterTarget& target,
+                                   const detail::Premultiplied& line) {
   rasterize_curve(points, ctx, config, target, true);
-  paint_line_and_area_masks(ctx, config->baseline_y(), get_area_alpha());
-  ctx->set_operator(Cairo::OPERATOR_ATOP);
-  draw_regions_on_line(ctx, config);
-  ctx->fill();
-  ctx->pop_group_to_source();
-
-  // The region's area colour goes under the curve only, beneath the group painted next.
-  ctx->save();
-  const Boundaries boundaries = config->boundaries();
-  foreach_passage([&](double x, double width, const Region& region) {
-    ctx->rectangle(x, boundaries.y.min, width, boundaries.height);
-    set_source(ctx, region.get_area_color());
-    raster().fill_mask().paint_within_path(ctx->cobj());
-  });
-  ctx->restore();
-  ctx->paint();
+  const std::shared_ptr<Region> region = get_region();
+  if (!region) {
+    paint_line_and_area_masks(ctx, config->baseline_y(), get_area_alpha());
+    return;
+  }
+  detail::SerieRaster& masks = raster();
+  masks.fill_under(config->baseline_y());
+  Area::set_fill_source(ctx, get_main_color(), get_area_alpha());
+  detail::Premultiplied fill;
+  detail::solid_source(ctx->cobj(), fill);
+  const detail::Premultiplied over = premultiplied_color(region->get_line_color());
+  detail::ColumnShades& shades = shade_passages(target, config);
+  // The region's area colour under the curve, then the curve and its fill as the group
+  // would hold them once recoloured.
+  shades.paint(ctx->cobj(), masks.fill_mask(), {}, premultiplied_color(region->get_area_color()));
+  shades.paint(ctx->cobj(), masks.line_mask(), line, detail::atop(line, over));
+  shades.paint(ctx->cobj(), masks.fill_mask(), fill, detail::atop(fill, over));
 }
 
 void SmoothLineArea::draw_regions_on_area(const Cairo::RefPtr<Cairo::Context>& ctx,

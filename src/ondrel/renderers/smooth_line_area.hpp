@@ -11,9 +11,10 @@ namespace Ondrel {
 /// curve; with a `region`, the area under the curve inside each passage through the band
 /// is also filled in the region's area colour, beneath the recoloured curve and fill.
 ///
-/// The curve and its fill are always drawn into a Cairo group that is then painted onto
-/// the chart, so the context's state is the one it had before the draw, with the group
-/// as its source.
+/// Through paths, the curve and its fill are always drawn into a Cairo group that is then
+/// painted onto the chart, so the context's state is the one it had before the draw, with
+/// the group as its source; through coverage masks they are painted at once in the
+/// colours the group would give them, and the context's state is the one it had.
 class SmoothLineArea : public SmoothLine {
 public:
   /// Null `values` is refused.
@@ -37,9 +38,10 @@ protected:
   explicit SmoothLineArea(const Glib::RefPtr<Values>& values);
 
 private:
-  /// The rest of `draw` once the group is pushed, through the masks at `target`.
+  /// `draw` through the masks at `target`, the line's colour being `line`.
   void draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                     const std::shared_ptr<Config>& config, const detail::RasterTarget& target);
+                     const std::shared_ptr<Config>& config, const detail::RasterTarget& target,
+                     const detail::Premultiplied& line);
 
   Glib::Property<double> area_alpha_;
 };

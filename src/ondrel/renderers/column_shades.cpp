@@ -1,0 +1,160 @@
+#include <ondrel/renderers/column_shades.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace Ondrel::detail {
+
+namespace {
+
+// A premultiplied component in 8 bits as Cairo hands a colour to pixman: through 16 bits.
+uint32_t channel(double value) { return static_cast<uint32_t>(std::clamp(value, 0.0, 1.0) * 65535 + 0.5) >> 8; }
+// The component whose `channel` is `level`.
+double component(uint32_t level) { return (level * 256 + 128) / 65535.0; }
+// pixman's product of two 8-bit components, rounded.
+uint32_t times(uint32_t x, uint32_t a) {
+  const uint32_t t = x * a + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
+// One component of `above` ATOP `below` as pixman computes it.
+double atop_component(double below, double above, double below_alpha, double above_alpha) {
+  return component(std::min(255u, times(channel(above), channel(below_alpha)) +
+                                       times(channel(below), 255 - channel(above_alpha))));
+}
+
+uint32_t argb32(const Premultiplied& c) {
+  return channel(c.alpha) << 24 | channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
+}
+
+Premultiplied mix(const Premultiplied& a, const Premultiplied& b, double t) {
+  return {a.red + (b.red - a.red) * t, a.green + (b.green - a.green) * t, a.blue + (b.blue - a.blue) * t,
+          a.alpha + (b.alpha - a.alpha) * t};
+}
+
+void paint_solid(cairo_t* cr, const CoverageMask& mask, const Premultiplied& color) {
+  if (color.alpha <= 0) return;
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, color.red / color.alpha, color.green / color.alpha, color.blue / color.alpha,
+                        color.alpha);
+  mask.paint(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+Premultiplied premultiplied(double red, double green, double blue, double alpha) {
+  if (std::isnan(red) || std::isnan(green) || std::isnan(blue) || std::isnan(alpha)) return {};
+  const double a = std::clamp(alpha, 0.0, 1.0);
+  return {std::clamp(red, 0.0, 1.0) * a, std::clamp(green, 0.0, 1.0) * a, std::clamp(blue, 0.0, 1.0) * a, a};
+}
+
+Premultiplied atop(const Premultiplied& below, const Premultiplied& above) {
+  const double a = below.alpha, b = above.alpha;
+  return {atop_component(below.red, above.red, a, b), atop_component(below.green, above.green, a, b),
+          atop_component(below.blue, above.blue, a, b), atop_component(a, b, a, b)};
+}
+
+bool solid_source(cairo_t* cr, Premultiplied& color) {
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) return false;
+  color = {red * alpha, green * alpha, blue * alpha, alpha};
+  return true;
+}
+
+ColumnShades::~ColumnShades() {
+  if (row_) cairo_surface_destroy(row_);
+}
+
+void ColumnShades::reset(const RasterTarget& target, double top, double bottom) {
+  if (!row_ || target.width != target_.width) {
+    if (row_) cairo_surface_destroy(row_);
+    row_ = target.width > 0 ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, target.width, 1) : nullptr;
+  }
+  target_ = target;
+  top_ = std::min(top, bottom);
+  bottom_ = std::max(top, bottom);
+  cover_.assign(target.width, 0);
+  covered_ = false;
+  pending_ = false;
+}
+
+void ColumnShades::cover(double left, double right) {
+  double from = target_.mask_x(left), to = target_.mask_x(right);
+  if (to < from) std::swap(from, to);
+  if (!(from < target_.width && to > 0)) return;
+  if (pending_ && from <= pending_right_ && to >= pending_left_) {
+    pending_left_ = std::min(pending_left_, from);
+    pending_right_ = std::max(pending_right_, to);
+    return;
+  }
+  flush();
+  pending_ = true;
+  pending_left_ = from;
+  pending_right_ = to;
+}
+
+void ColumnShades::flush() {
+  if (pending_) add(pending_left_, pending_right_);
+  pending_ = false;
+}
+
+void ColumnShades::add(double left, double right) {
+  const int first = std::max(0, static_cast<int>(std::floor(left)));
+  const int last = std::min(target_.width - 1, static_cast<int>(std::ceil(right)) - 1);
+  for (int column = first; column <= last; ++column) {
+    const double overlap = std::min(right, column + 1.0) - std::max(left, static_cast<double>(column));
+    if (!(overlap > 0)) continue;
+    cover_[column] = std::min(1.0f, cover_[column] + static_cast<float>(overlap));
+    covered_ = true;
+  }
+}
+
+void ColumnShades::fill_row(const Premultiplied& outside, const Premultiplied& inside) {
+  cairo_surface_flush(row_);
+  auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(row_));
+  const uint32_t plain = argb32(outside), full = argb32(inside);
+  for (int column = 0; column < target_.width; ++column) {
+    const float c = cover_[column];
+    pixels[column] = c <= 0 ? plain : c >= 1 ? full : argb32(mix(outside, inside, c));
+  }
+  cairo_surface_mark_dirty(row_);
+}
+
+void ColumnShades::paint(cairo_t* cr, const CoverageMask& mask, const Premultiplied& outside,
+                         const Premultiplied& inside) {
+  flush();
+  if (!covered_ || !row_ || cairo_surface_status(row_) != CAIRO_STATUS_SUCCESS) {
+    paint_solid(cr, mask, outside);
+    return;
+  }
+  // Rows beyond the rectangles keep the colour outside the passages.
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  cairo_new_path(cr);
+  const bool beyond = y0 < top_ || y1 > bottom_;
+  if (beyond) {
+    cairo_save(cr);
+    if (y0 < top_) cairo_rectangle(cr, x0, y0, x1 - x0, top_ - y0);
+    if (y1 > bottom_) cairo_rectangle(cr, x0, bottom_, x1 - x0, y1 - bottom_);
+    cairo_clip(cr);
+    paint_solid(cr, mask, outside);
+    cairo_restore(cr);
+  }
+  fill_row(outside, inside);
+  cairo_save(cr);
+  if (beyond) {
+    cairo_rectangle(cr, x0, top_, x1 - x0, bottom_ - top_);
+    cairo_clip(cr);
+  }
+  // The row lies under the mask's columns, in the space the mask is placed in.
+  cairo_identity_matrix(cr);
+  cairo_surface_set_device_scale(row_, target_.device_scale, target_.device_scale);
+  cairo_set_source_surface(cr, row_, target_.place_x, target_.place_y);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  mask.paint(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace Ondrel::detail

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cairo.h>
+
+#include <vector>
+
+#include <ondrel/raster/coverage_mask.hpp>
+#include <ondrel/raster/raster_target.hpp>
+
+namespace Ondrel::detail {
+
+/// A premultiplied colour, each component in 0..1.
+struct Premultiplied {
+  double red = 0, green = 0, blue = 0, alpha = 0;
+};
+
+/// The colour of the components given, as Cairo takes them: each clamped into 0..1, and
+/// transparent when one is not a number.
+Premultiplied premultiplied(double red, double green, double blue, double alpha);
+/// `below` after `above` is painted over it with the ATOP operator (its coverage kept, its
+/// colour changed), rounded as Cairo's image surfaces round it.
+Premultiplied atop(const Premultiplied& below, const Premultiplied& above);
+/// The colour `cr`'s source has when it is a solid colour, premultiplied; false otherwise.
+bool solid_source(cairo_t* cr, Premultiplied& color);
+
+/// How much of each pixel column of a frame's masks the passages through a band cover,
+/// and the painting of a mask in a colour that goes, column by column, from one colour
+/// where no passage runs to another where one covers the whole column.
+///
+/// Recolouring a painted line with the passages' full-height rectangles (through a group
+/// and the ATOP operator) changes the line's colour by how much of each column the
+/// rectangles cover: the same picture is painted here at once, through a single row of
+/// colours repeated down the mask, with no group and one paint per mask.
+class ColumnShades {
+public:
+  ColumnShades() = default;
+  ~ColumnShades();
+  ColumnShades(const ColumnShades&) = delete;
+  ColumnShades& operator=(const ColumnShades&) = delete;
+
+  /// Clears the coverage, for masks at `target` whose passages' rectangles reach from
+  /// user y `top` to `bottom`.
+  void reset(const RasterTarget& target, double top, double bottom);
+  /// Adds the passage from user x `left` to `right` (either order); passages that overlap
+  /// the one before are merged, so that what two rectangles share is covered once.
+  void cover(double left, double right);
+
+  /// Paints the context's source through `mask`: `outside` where no passage runs and, in
+  /// the rows the passages' rectangles reach, `inside` as far as passages cover a column.
+  /// Leaves the source as it was.
+  void paint(cairo_t* cr, const CoverageMask& mask, const Premultiplied& outside, const Premultiplied& inside);
+
+private:
+  void add(double left, double right);  // mask x
+  void flush();
+  void fill_row(const Premultiplied& outside, const Premultiplied& inside);
+
+  RasterTarget target_;
+  double top_ = 0, bottom_ = 0;
+  std::vector<float> cover_;  // per mask column, 0..1 once flushed
+  bool covered_ = false;       // some column is covered
+  double pending_left_ = 0, pending_right_ = 0;
+  bool pending_ = false;
+  cairo_surface_t* row_ = nullptr;  // one ARGB32 row, as wide as the mask
+};
+
+}  // namespace Ondrel::detail
