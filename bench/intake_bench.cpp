@@ -1,6 +1,7 @@
 // Values taken in per second: Chart::add_value into registered series (stamp, buffer and
 // its bounds, "value-added", the value axis), against a bare push into a ring buffer of
-// the same capacity; and the wall clock alone, which every value reads for its stamp.
+// the same capacity; and the stamp alone: the millisecond clock every value reads, and
+// the wall clock that it reads about once a millisecond.
 
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <ondrel.hpp>
+#include <ondrel/values/millisecond_clock.hpp>
 
 namespace {
 
@@ -72,11 +74,19 @@ void Intake_Baseline(benchmark::State& state) {
 }
 BENCHMARK(Intake_Baseline)->Arg(1)->Arg(10);
 
-// The stamp's share of Chart::add_value: one reading of the clock the chart stamps with.
+// The stamp's share of Chart::add_value: one reading of the clock the serie stamps with.
 void Intake_Clock(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(g_get_real_time());
+  Ondrel::detail::MillisecondClock clock;
+  for (auto _ : state) benchmark::DoNotOptimize(clock.now());
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(Intake_Clock)->Arg(1);
+
+// What every value paid for its stamp before: one reading of GLib's wall clock.
+void Intake_WallClock(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(g_get_real_time());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Intake_WallClock)->Arg(1);
 
 }  // namespace

@@ -17,7 +17,9 @@
 #include "canvas.hpp"
 #include <ondrel/chart/chart.hpp>
 #include <ondrel/chart/chart_error.hpp>
+#include "ink.hpp"
 #include "log_capture.hpp"
+#include "pixel_difference.hpp"
 #include <ondrel/projection/points.hpp>
 #include <ondrel/regions/region.hpp>
 #include <ondrel/renderers/bar.hpp>
@@ -679,6 +681,35 @@ TEST(Robustness, DashesCairoRejects) {
     scene.expect_stored({50, 50, 50});
     EXPECT_EQ(scene.line->get_line()->dash->dashes.size(), bad.dashes.size()) << "the field keeps what was written";
   }
+}
+
+TEST(Robustness, DashedLineThroughAFarValue) {
+  // A value a hundred billion times over the fixed axis lies millions of pixels above the
+  // area; Cairo would lay a dash every seven pixels of the way there and back.
+  auto config = layout();
+  const int64_t now = now_ms();
+  config->view.end = static_cast<double>(now);
+  auto values = Values::create(8);
+  const double held[] = {50, 60, 1e13, 40, 55, 1e13, 45, 50};
+  for (int i = 0; i < 8; ++i) values->add({static_cast<double>(now - 10000 * (7 - i)), held[i]});
+  auto line = Line::create(values);
+  line->get_line()->set_width(2);
+  line->get_line()->dash = Dash{{4, 3}, 0};
+
+  Canvas drawn(400, 300);
+  line->draw(drawn.ctx, config);
+  EXPECT_EQ(cairo_status(drawn.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+  const std::optional<Ondrel::Testing::InkBox> ink = Ondrel::Testing::ink_box(drawn, 0, 0, 399, 299);
+  ASSERT_TRUE(ink);
+  EXPECT_LE(ink->x0, 20);
+  EXPECT_GE(ink->x1, 370);
+  EXPECT_EQ(ink->y0, 0) << "the spikes leave through the top";
+  Canvas exact(400, 300);
+  line->draw_line(Points::create(values, config), exact.ctx, config);
+  exact.ctx->stroke();
+  // Every dash in sight where it would be: a dash out of phase would differ by full strength.
+  EXPECT_LE(Ondrel::Testing::difference(drawn, exact).largest, 8);
+  expect_stored(values, {50, 60, 1e13, 40, 55, 1e13, 45, 50});
 }
 
 TEST(Robustness, ColoursWithNanComponents) {

@@ -45,6 +45,27 @@ TEST(Serie, AddStampsStoresThenAnnounces) {
   EXPECT_EQ(stamp, std::floor(stamp));
 }
 
+TEST(Serie, StampsEveryValueWithTheWallClockOfItsAdd) {
+  // Many values a millisecond: the stamps cross hundreds of boundaries.
+  auto serie = line_serie(1'000'000);
+  std::vector<std::pair<int64_t, int64_t>> around;
+  const int64_t end = g_get_real_time() + 200'000;
+  while (g_get_real_time() < end && around.size() < 1'000'000) {
+    const int64_t before = g_get_real_time() / 1000;
+    serie->add(1);
+    around.push_back({before, g_get_real_time() / 1000});
+  }
+  const Glib::RefPtr<Values> values = serie->get_values();
+  ASSERT_EQ(values->size(), around.size());
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < around.size(); ++i) {
+    const double stamp = values->get(i).timestamp;
+    if (stamp < around[i].first || stamp > around[i].second) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0u) << "of " << around.size();
+  EXPECT_TRUE(values->is_in_time_order());
+}
+
 TEST(Serie, AddWithTimestampAppendsWhateverItsAge) {
   auto serie = line_serie();
   serie->add_with_timestamp(1, 5000);

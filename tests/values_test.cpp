@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "bounds_property.hpp"
@@ -43,6 +44,33 @@ TEST(Values, RollsOverManyTimesInInsertionOrder) {
   ASSERT_EQ(values->size(), 1000u);
   for (std::size_t i = 0; i < values->size(); ++i) EXPECT_EQ(values->get(i).value, 9000.0 + i);
   EXPECT_EQ(values->end() - values->begin(), 1000);
+}
+
+TEST(Values, GrowsWithoutLosingOrMovingAValue) {
+  // Small buffers stay on the heap; the largest grows past the size the allocator maps on
+  // its own, where growing moves the storage without a copy. Clearing a buffer, rolled or
+  // not, and filling it again keeps every value in its place.
+  struct Case {
+    int capacity;
+    int before_clear;
+    int after_clear;
+  };
+  for (const Case& c : {Case{40, 0, 100}, Case{40, 25, 30}, Case{40, 90, 45}, Case{200'000, 150'000, 260'000}}) {
+    auto values = Values::create(c.capacity);
+    for (int i = 0; i < c.before_clear; ++i) values->add({-1.0 - i, -1.0});
+    values->clear();
+    for (int i = 0; i < c.after_clear; ++i) values->add({static_cast<double>(i), 0.5 * i});
+    const int kept = std::min(c.capacity, c.after_clear);
+    ASSERT_EQ(values->size(), static_cast<std::size_t>(kept)) << c.capacity;
+    int misplaced = 0;
+    for (int k = 0; k < kept; ++k) {
+      const TimestampedValue& v = values->get(static_cast<std::size_t>(k));
+      const int i = c.after_clear - kept + k;
+      if (v.timestamp != i || v.value != 0.5 * i) ++misplaced;
+    }
+    EXPECT_EQ(misplaced, 0) << c.capacity << " " << c.before_clear;
+    EXPECT_TRUE(values->is_in_time_order());
+  }
 }
 
 TEST(Values, RunsCoverTheBufferInOrderInAtMostTwoPieces) {

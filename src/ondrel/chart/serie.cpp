@@ -20,16 +20,16 @@ Serie::Serie(const Glib::ustring& name, const Glib::RefPtr<SerieRenderer>& rende
       line_(*this, "line", renderer->get_line()),
       visible_(*this, "visible", true) {}
 
-void Serie::add(double value) { store(value, static_cast<double>(g_get_real_time() / 1000)); }
-
-void Serie::add_with_timestamp(double value, int64_t timestamp) { store(value, static_cast<double>(timestamp)); }
-
-void Serie::store(double value, double timestamp) {
+inline void Serie::store(double value, double timestamp) {
   g_return_if_fail(values_ != nullptr);
   values_->add({timestamp, value});
   for (Series* series : followers_) series->widen_axis(value);
   value_added_.emit(value);
 }
+
+void Serie::add(double value) { store(value, static_cast<double>(clock_.now())); }
+
+void Serie::add_with_timestamp(double value, int64_t timestamp) { store(value, static_cast<double>(timestamp)); }
 
 void Serie::clear() {
   if (const Glib::RefPtr<Values> values = get_values()) values->clear();

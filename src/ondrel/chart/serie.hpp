@@ -11,6 +11,7 @@
 #include <ondrel/core/colorable.hpp>
 #include <ondrel/core/drawable.hpp>
 #include <ondrel/renderers/serie_renderer.hpp>
+#include <ondrel/values/millisecond_clock.hpp>
 
 namespace Ondrel {
 
@@ -81,6 +82,7 @@ private:
   void store(double value, double timestamp);
 
   Glib::RefPtr<SerieRenderer> renderer_;
+  detail::MillisecondClock clock_;  // stamps the values of `add`
   Values* const values_;  // the renderer's buffer (or null), which it keeps for its whole life
   Glib::Property<Glib::ustring> name_;
   Glib::Property<Gdk::RGBA> main_color_;

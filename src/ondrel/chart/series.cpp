@@ -9,7 +9,8 @@ namespace Ondrel {
 
 Glib::RefPtr<Series> Series::create(Chart* chart) { return Glib::RefPtr<Series>(new Series(chart)); }
 
-Series::Series(Chart* chart) : Glib::ObjectBase("OndrelSeries"), chart_(chart) {}
+Series::Series(Chart* chart)
+    : Glib::ObjectBase("OndrelSeries"), chart_(chart), config_(chart != nullptr ? &chart->config : nullptr) {}
 
 Series::~Series() { detach(); }
 
@@ -37,13 +38,10 @@ Glib::RefPtr<Serie> Series::get_by_name(const Glib::ustring& name) const {
   throw ChartError::serie_not_found(name);
 }
 
-void Series::widen_axis(double value) {
-  if (chart_ != nullptr && chart_->config) chart_->config->y_axis->update_bounds(value);
-}
-
 void Series::detach() {
   if (chart_ == nullptr) return;
   chart_ = nullptr;
+  config_ = nullptr;
   for (const Glib::RefPtr<Serie>& serie : series_) {
     std::vector<Series*>& followers = serie->followers_;
     followers.erase(std::remove(followers.begin(), followers.end(), this), followers.end());

@@ -2,9 +2,11 @@
 
 #include <glibmm/object.h>
 
+#include <memory>
 #include <vector>
 
 #include <ondrel/chart/serie.hpp>
+#include <ondrel/layout/config.hpp>
 
 namespace Ondrel {
 
@@ -48,10 +50,15 @@ private:
   explicit Series(Chart* chart);
   ~Series() override;
 
-  void widen_axis(double value);
+  void widen_axis(double value) {
+    if (config_ != nullptr && *config_) (*config_)->y_axis->update_bounds(value);
+  }
   void detach();
 
   Chart* chart_;
+  // The chart's config member, which the application may replace: reached without the
+  // chart's definition, so that widening stays inline on the way of every value.
+  const std::shared_ptr<Config>* config_;
   std::vector<Glib::RefPtr<Serie>> series_;
 };
 

@@ -93,10 +93,8 @@ void YAxis::update(int area_height) {
   bottom_value_ = bottom;
 }
 
-bool YAxis::update_bounds(double value) {
+bool YAxis::widen_bounds(double value) {
   if (!std::isfinite(value)) return false;
-  // Most values fall inside the bounds: that test comes before any other work.
-  if (value >= bounds_->get_lower() && value <= bounds_->get_upper()) return false;
   const std::optional<Span> before = get_span();
   if (!bounds_->update(value)) return false;
   const std::optional<Span> after = get_span();

@@ -49,7 +49,11 @@ public:
   /// Recomputes the ratio and the bottom value for a drawing area `area_height` pixels high.
   void update(int area_height);
   /// Widens the bounds with a finite `value`; true when an end changed.
-  bool update_bounds(double value);
+  bool update_bounds(double value) {
+    // Every value pushed into a chart comes here: the common case stays inline.
+    if (value >= bounds_->get_lower() && value <= bounds_->get_upper()) return false;
+    return widen_bounds(value);
+  }
   /// With `follows_view` on, spans the values in view, `lowest` to `highest` (NaN when
   /// nothing is in view, which keeps the current span): at once when a value lies outside
   /// the current span, and when an end lies more than `kViewHysteresis` of the span inside
@@ -109,6 +113,7 @@ private:
 
   explicit YAxis(const Glib::ustring& unit);
 
+  bool widen_bounds(double value);
   std::optional<Span> get_span() const;
   void replace_view(const std::optional<Span>& view);
   double bottom_for(const Span& span) const;

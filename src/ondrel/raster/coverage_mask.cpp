@@ -29,6 +29,7 @@ void CoverageMask::reset(const RasterTarget& target) {
     }
     direct_.assign(target.height + 2, 0);
     steps_.assign(target.height + 2, 0);
+    touched_.assign((target.height + 2 + 63) / 64, 0);
   } else if (!empty()) {
     cairo_surface_flush(surface_);
     clear_tiles();
@@ -63,6 +64,8 @@ void CoverageMask::add(const StripProfile& profile, double weight) {
   if (flat_begin < flat_end) {
     steps_[flat_begin] += flat;
     steps_[flat_end] -= flat;
+    touch(flat_begin);
+    touch(flat_end);
   }
   for (int y = begin; y < end; ++y) {
     if (y == flat_begin && flat_begin < flat_end) {
@@ -70,6 +73,7 @@ void CoverageMask::add(const StripProfile& profile, double weight) {
       continue;
     }
     direct_[y] += static_cast<float>(weight * profile.row(y));
+    touch(y);
   }
 }
 
@@ -90,6 +94,8 @@ void CoverageMask::add_box(double top, double bottom, double weight) {
   rows_end_ = std::max(rows_end_, full_end);
   steps_[full_begin] += static_cast<float>(weight);
   steps_[full_end] -= static_cast<float>(weight);
+  touch(full_begin);
+  touch(full_end);
 }
 
 void CoverageMask::write_column(int column) {
@@ -98,20 +104,36 @@ void CoverageMask::write_column(int column) {
   // Locals, which the byte stores cannot alias.
   float* const direct = direct_.data();
   float* const steps = steps_.data();
-  unsigned char* out = data_ + static_cast<std::ptrdiff_t>(begin) * stride_ + column;
+  uint64_t* const touched = touched_.data();
+  unsigned char* const out = data_ + column;
   const std::ptrdiff_t stride = stride_;
-  float running = 0;
   int inked = 0;
-  for (int y = begin; y < end; ++y, out += stride) {
-    running += steps[y];
-    const float coverage = std::min(std::max(direct[y] + running, 0.0f), 1.0f);
-    direct[y] = 0;
-    steps[y] = 0;
-    const int level = static_cast<int>(coverage * 255 + 0.5f);
-    *out = static_cast<unsigned char>(level);
+  const auto write_rows = [&](int from, int to, float coverage) {
+    if (from >= to) return;
+    const int level = static_cast<int>(std::min(std::max(coverage, 0.0f), 1.0f) * 255 + 0.5f);
     inked |= level;
+    for (int y = from; y < to; ++y) out[y * stride] = static_cast<unsigned char>(level);
+  };
+  // Row by row only where an entry is set; the rows between take the running sum.
+  float running = 0;
+  int next = begin;
+  for (int word = begin >> 6; word <= end >> 6; ++word) {
+    uint64_t bits = touched[word];
+    touched[word] = 0;
+    for (; bits != 0; bits &= bits - 1) {
+      const int y = word * 64 + __builtin_ctzll(bits);
+      write_rows(next, std::min(y, end), running);
+      next = std::min(y, end);
+      running += steps[y];
+      if (y < end) {
+        write_rows(y, y + 1, direct[y] + running);
+        next = y + 1;
+      }
+      direct[y] = 0;
+      steps[y] = 0;
+    }
   }
-  steps[end] = 0;
+  write_rows(next, end, running);
   if (inked) {
     // The rows summed, which may hold a few of nothing at either end.
     const int tile = column / kTileWidth;

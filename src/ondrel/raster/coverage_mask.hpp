@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include <ondrel/raster/raster_target.hpp>
@@ -45,9 +46,11 @@ private:
   void add_box(double top, double bottom, double weight);
   void add_row(int y, double coverage) {
     direct_[y] += static_cast<float>(coverage);
+    touch(y);
     rows_begin_ = std::min(rows_begin_, y);
     rows_end_ = std::max(rows_end_, y + 1);
   }
+  void touch(int y) { touched_[y >> 6] |= uint64_t{1} << (y & 63); }
   void write_column(int column);
   void clear_tiles();
   void place(cairo_t* cr) const;
@@ -60,6 +63,8 @@ private:
   // parts of the profiles, steps whose running sum covers the rows below them.
   std::vector<float> direct_;
   std::vector<float> steps_;
+  // A bit per row whose entry is set: between them the coverage runs on unchanged.
+  std::vector<uint64_t> touched_;
   int rows_begin_ = 0;
   int rows_end_ = 0;
   // The columns written since the last reset and, per tile of kTileWidth columns, the

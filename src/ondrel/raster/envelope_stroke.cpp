@@ -9,11 +9,9 @@ namespace {
 
 // Widens the strips whose centres lie within `reach` of `x`.
 void widen_around(const StripGrid& grid, double x, double reach, double top, double bottom, StripSpans& spans) {
-  const long first = std::max(0L, grid.index(x - reach));
-  const long last = std::min(static_cast<long>(grid.count) - 1, grid.index(x + reach));
-  for (long j = first; j <= last; ++j) {
-    if (std::abs(grid.center(static_cast<int>(j)) - x) <= reach) spans.widen(j, top, bottom);
-  }
+  long first = 0, last = -1;
+  centres_within(grid, x - reach, x + reach, first, last);
+  for (long j = first; j <= last; ++j) spans.widen(j, top, bottom);
 }
 
 }  // namespace

@@ -89,15 +89,17 @@ void StripPen::move_to(double x, double y) {
 void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!has_point_) move_to(x1, y1);
   const double ax = x_, ay = y_;
-  const double bx = mask_x(x1), by = target_.mask_y(y1);
-  const double cx = mask_x(x2), cy = target_.mask_y(y2);
   const double dx = mask_x(x3), dy = target_.mask_y(y3);
-  const double span = std::max({ax, bx, cx, dx}) - std::min({ax, bx, cx, dx});
-  const bool hidden = std::max({ax, bx, cx, dx}) < low_ || std::min({ax, bx, cx, dx}) > high_;
-  if (span < kDenseWidth || hidden || !std::isfinite(span)) {
+  // Whether the curve is narrow or hidden, from its control points before rounding: most
+  // curves of a dense line are, and need no more.
+  const double rough_b = target_.mask_x(x1), rough_c = target_.mask_x(x2);
+  const double left = std::min({ax, rough_b, rough_c, dx}), right = std::max({ax, rough_b, rough_c, dx});
+  if (right - left < kDenseWidth || right < low_ || left > high_ || !std::isfinite(right - left)) {
     to(dx, dy);
     return;
   }
+  const double bx = mask_x(x1), by = target_.mask_y(y1);
+  const double cx = mask_x(x2), cy = target_.mask_y(y2);
   flatten({{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}}, kMaxHalvings, [this](double x, double y) { to(x, y, true); });
 }
 

@@ -1,6 +1,7 @@
 #include <ondrel/values/values.hpp>
 
 #include <algorithm>
+#include <new>
 
 namespace Ondrel {
 
@@ -24,25 +25,15 @@ Values::Values(int buffer_size)
       bounds_(*this, "bounds", Bounds::create()),
       bounds_used_(bounds_.get_value().operator->()) {}
 
-void Values::add(const TimestampedValue& value) {
-  if (count_ == static_cast<std::size_t>(capacity_)) {
-    drop_oldest();
-  } else if (count_ == allocated_) {
-    grow();
-  }
-  bounds_used_->update(value.value);
-  if (count_ > 0 && descends(last(), value)) ++descents_;
-  storage_[slot(count_)] = value;
-  ++count_;
-}
-
 void Values::grow() {
+  // Only a buffer that never dropped a value since it was empty grows (dropping needs all
+  // the capacity), so its values lie in order from the start of the storage.
   const std::size_t wanted = std::min<std::size_t>(std::max(kFirstAllocation, allocated_ * 2), capacity_);
-  std::unique_ptr<TimestampedValue[]> larger(new TimestampedValue[wanted]);
-  for (std::size_t i = 0; i < count_; ++i) larger[i] = get(i);
-  storage_ = std::move(larger);
+  void* larger = std::realloc(storage_.get(), wanted * sizeof(TimestampedValue));
+  if (larger == nullptr) throw std::bad_alloc();
+  storage_.release();
+  storage_.reset(static_cast<TimestampedValue*>(larger));
   allocated_ = wanted;
-  head_ = 0;
 }
 
 void Values::clear() {

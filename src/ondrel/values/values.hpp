@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 
@@ -30,7 +31,17 @@ public:
   static Glib::RefPtr<Values> create(int buffer_size);
 
   /// Appends a copy of `value`, dropping the oldest one first when the buffer is full.
-  void add(const TimestampedValue& value);
+  void add(const TimestampedValue& value) {
+    if (count_ == static_cast<std::size_t>(capacity_)) {
+      drop_oldest();
+    } else if (count_ == allocated_) {
+      grow();
+    }
+    bounds_used_->update(value.value);
+    if (count_ > 0 && descends(last(), value)) ++descents_;
+    storage_.get()[slot(count_)] = value;
+    ++count_;
+  }
   /// Removes every value; `bounds` keeps its extent.
   void clear();
 
@@ -40,14 +51,14 @@ public:
   bool empty() const { return count_ == 0; }
   ///@}
   /// The value at `index`, 0 being the oldest. Requires index < size().
-  const TimestampedValue& get(std::size_t index) const { return storage_[slot(index)]; }
+  const TimestampedValue& get(std::size_t index) const { return storage_.get()[slot(index)]; }
   /// The value at `index` and, in `length`, how many values from it on lie next to it in
   /// memory: the buffer is at most two such runs, for code that walks it without an
   /// index computation per value. Requires index < size().
   const TimestampedValue* run_at(std::size_t index, std::size_t& length) const {
     const std::size_t at = slot(index);
     length = std::min(count_ - index, at >= head_ ? allocated_ - at : head_ - at);
-    return &storage_[at];
+    return storage_.get() + at;
   }
   /// The oldest and the newest value; the buffer must not be empty.
   ///@{
@@ -92,8 +103,13 @@ private:
     return !(later.timestamp >= earlier.timestamp);
   }
 
+  struct FreeStorage {
+    void operator()(TimestampedValue* storage) const { std::free(storage); }
+  };
+
   int capacity_;
-  std::unique_ptr<TimestampedValue[]> storage_;
+  // From malloc, so that growing moves the values without copying where the allocator can.
+  std::unique_ptr<TimestampedValue, FreeStorage> storage_;
   std::size_t allocated_ = 0;
   std::size_t head_ = 0;
   std::size_t count_ = 0;
