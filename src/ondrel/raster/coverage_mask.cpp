@@ -30,9 +30,10 @@ void CoverageMask::reset(const RasterTarget& target) {
     direct_.assign(target.height + 2, 0);
     steps_.assign(target.height + 2, 0);
     touched_.assign((target.height + 2 + 63) / 64, 0);
-  } else if (!empty()) {
+    written_top_.assign(target.width, 0);
+    written_bottom_.assign(target.width, 0);
+  } else {
     cairo_surface_flush(surface_);
-    clear_tiles();
   }
   target_ = target;
   if (!surface_) target_.width = target_.height = 0;
@@ -67,13 +68,21 @@ void CoverageMask::add(const StripProfile& profile, double weight) {
     touch(flat_begin);
     touch(flat_end);
   }
-  for (int y = begin; y < end; ++y) {
-    if (y == flat_begin && flat_begin < flat_end) {
-      y = flat_end - 1;
-      continue;
+  // The other rows each take their share, the integral above a row carried from the last.
+  const auto add_rows = [&](int from, int to) {
+    double above = profile.integral_to(from);
+    for (int y = from; y < to; ++y) {
+      const double below = profile.integral_to(y + 1.0);
+      direct_[y] += static_cast<float>(weight * (below - above));
+      touch(y);
+      above = below;
     }
-    direct_[y] += static_cast<float>(weight * profile.row(y));
-    touch(y);
+  };
+  if (flat_begin < flat_end) {
+    add_rows(begin, flat_begin);
+    add_rows(flat_end, end);
+  } else {
+    add_rows(begin, end);
   }
 }
 
@@ -100,13 +109,28 @@ void CoverageMask::add_box(double top, double bottom, double weight) {
 
 void CoverageMask::write_column(int column) {
   const int begin = rows_begin_, end = rows_end_;
-  if (begin >= end) return;
   // Locals, which the byte stores cannot alias.
+  unsigned char* const out = data_ + column;
+  const std::ptrdiff_t stride = stride_;
+  // The rows an earlier frame wrote and this one does not go back to nothing: the mask
+  // is cleared where it changes only, and a still line costs nothing to clear.
+  int& written_top = written_top_[column];
+  int& written_bottom = written_bottom_[column];
+  const auto clear_rows = [&](int from, int to) {
+    for (int y = from; y < to; ++y) out[y * stride] = 0;
+  };
+  if (begin >= end) {
+    clear_rows(written_top, written_bottom);
+    written_top = written_bottom = 0;
+    return;
+  }
+  clear_rows(written_top, std::min(written_bottom, begin));
+  clear_rows(std::max(written_top, end), written_bottom);
+  written_top = begin;
+  written_bottom = end;
   float* const direct = direct_.data();
   float* const steps = steps_.data();
   uint64_t* const touched = touched_.data();
-  unsigned char* const out = data_ + column;
-  const std::ptrdiff_t stride = stride_;
   int inked = 0;
   const auto write_rows = [&](int from, int to, float coverage) {
     if (from >= to) return;
@@ -144,18 +168,6 @@ void CoverageMask::write_column(int column) {
   }
   rows_begin_ = target_.height;
   rows_end_ = 0;
-}
-
-void CoverageMask::clear_tiles() {
-  for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
-    const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
-    if (right - left == kTileWidth) {
-      // A whole tile: a fixed size clears without a call.
-      for (int y = tile_top_[tile]; y < tile_bottom_[tile]; ++y) std::memset(data_ + y * stride_ + left, 0, kTileWidth);
-    } else {
-      for (int y = tile_top_[tile]; y < tile_bottom_[tile]; ++y) std::memset(data_ + y * stride_ + left, 0, right - left);
-    }
-  }
 }
 
 void CoverageMask::place(cairo_t* cr) const {

@@ -22,7 +22,8 @@ public:
   CoverageMask(const CoverageMask&) = delete;
   CoverageMask& operator=(const CoverageMask&) = delete;
 
-  /// Sizes the mask for `target` and clears it.
+  /// Sizes the mask for `target` and empties it: nothing paints until `fill`, which
+  /// clears what an earlier frame left as it writes each column.
   void reset(const RasterTarget& target);
 
   /// Sets every pixel column from the strips of `grid` that overlap it, each weighted by
@@ -52,7 +53,6 @@ private:
   }
   void touch(int y) { touched_[y >> 6] |= uint64_t{1} << (y & 63); }
   void write_column(int column);
-  void clear_tiles();
   void place(cairo_t* cr) const;
 
   RasterTarget target_;
@@ -67,9 +67,12 @@ private:
   std::vector<uint64_t> touched_;
   int rows_begin_ = 0;
   int rows_end_ = 0;
+  // Per column, the rows the last fill wrote, whatever frame that was.
+  std::vector<int> written_top_;
+  std::vector<int> written_bottom_;
   // The columns written since the last reset and, per tile of kTileWidth columns, the
   // rows: a line crosses a tile in a band much lower than the mask, and only the bands
-  // are cleared and painted.
+  // are painted.
   static constexpr int kTileWidth = 32;
   int ink_left_ = 0, ink_right_ = 0;
   std::vector<int> tile_top_;
