@@ -223,6 +223,24 @@ TEST(LineMasks, DroppingTheOldestValuesLeavesTheRestOfTheLineAsItWas) {
   EXPECT_EQ(differing, 0);
 }
 
+TEST(LineMasks, ALineOfNoWidthPaintsNothingAsCairosStrokeDoes) {
+  const double newest = pinned_newest_timestamp();
+  auto config = slow_layout(kXMax);
+  for (const int per_column : {1, 100}) {  // sparse segments, then dense strips with turns
+    auto renderer = Line::create(noisy(newest, per_column, 360 * per_column, 360 * per_column));
+    renderer->get_line()->set_width(0);
+    Canvas fast(400, 300), exact(400, 300);
+    draw_both_ways(fast, exact, newest, 0.3, [&](const Cairo::RefPtr<Cairo::Context>& ctx) {
+      renderer->draw(ctx, config);
+    });
+    int inked = 0;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x) inked += (fast.at(x, y).alpha > 0) + (exact.at(x, y).alpha > 0);
+    }
+    EXPECT_EQ(inked, 0) << per_column << " a column";
+  }
+}
+
 TEST(LineMasks, TheMasksAndStripsAreKeptWhileTheSizeStays) {
   const double newest = pinned_newest_timestamp();
   // Allocations of a frame on a 400 x 300 canvas after one on a canvas `before_width` wide.

@@ -18,6 +18,7 @@ void widen_around(const StripGrid& grid, double x, double reach, double top, dou
 
 void stroke_envelope(const CenterlineEnvelope& envelope, const StripGrid& grid, double half_width,
                      SegmentStroker& stroker, StripSpans& spans) {
+  if (!(half_width > 0)) return;  // a line of no width covers nothing, as Cairo strokes it
   for (int k = envelope.begin(); k < envelope.end(); ++k) {
     if (envelope.empty(k)) continue;
     const CenterlineEnvelope::Strip& s = envelope.strip(k);

@@ -149,12 +149,12 @@ void SegmentStroker::polygon(const Vertex* v, int n) {
 
 void SegmentStroker::disk(double cx, double cy) {
   const double r = style_.half_width;
-  const long first = std::max(0L, grid_.index(cx - r));
-  const long last = std::min(static_cast<long>(grid_.count) - 1, grid_.index(cx + r));
+  if (!(r > 0)) return;
+  long first = 0, last = -1;
+  centres_within(grid_, cx - r, cx + r, first, last);
   for (long j = first; j <= last; ++j) {
     const double dx = grid_.center(static_cast<int>(j)) - cx;
-    if (std::abs(dx) > r) continue;
-    const double dy = std::sqrt(r * r - dx * dx);
+    const double dy = std::sqrt(std::max(r * r - dx * dx, 0.0));
     spans_.widen(j, cy - dy, cy + dy);
   }
 }
