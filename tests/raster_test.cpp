@@ -110,6 +110,45 @@ TEST(CoverageMask, RowsTakeTheShareOfTheProfileThatCoversThem) {
   EXPECT_EQ(canvas.at(4, 2).alpha, 0);
 }
 
+TEST(CoverageMask, FlatPartsCoverEveryRowToTheirEndAndAFrameClearsTheLast) {
+  // Taller than a few words of rows, on one mask frame after frame: the first reaches
+  // past the bottom as a fill to a baseline below the mask does, the next ends higher.
+  struct Frame {
+    detail::StripProfile profile;
+    int full_from, full_to;  // rows wholly covered
+  };
+  const Frame frames[] = {
+      {{10.5f, 20.5f, 202, 202, 1}, 21, 200},
+      {{10.5f, 20.5f, 150.25f, 150.25f, 1}, 21, 150},
+      {detail::StripProfile::box(-5, 120), 0, 120},
+      {{70.5f, 70.5f, 130, 190, 1}, 71, 130},
+  };
+  const detail::StripGrid grid = detail::StripGrid::anchored(8, 1, 0, 0, 0);
+  detail::CoverageMask mask;
+  for (const Frame& frame : frames) {
+    Canvas canvas(8, 200);
+    const auto target = detail::raster_target(canvas.ctx->cobj());
+    ASSERT_TRUE(target);
+    mask.reset(*target);
+    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
+      const double x = grid.center(j);
+      if (x < 2 || x > 4) return 0;
+      out[0] = frame.profile;
+      return 1;
+    });
+    canvas.ctx->set_source_rgba(0, 0, 0, 1);
+    mask.paint(canvas.ctx->cobj());
+    for (int y = 0; y < 200; ++y) {
+      const int alpha = canvas.at(2, y).alpha;
+      if (y >= frame.full_from && y < frame.full_to) {
+        EXPECT_EQ(alpha, 255) << "row " << y << " of the frame from " << frame.profile.a;
+      } else if (y < frame.profile.a - 1 || y > frame.profile.d + 1) {
+        EXPECT_EQ(alpha, 0) << "row " << y << " of the frame from " << frame.profile.a;
+      }
+    }
+  }
+}
+
 TEST(RasterTarget, MasksOnlyWhereTheyPaintWhatPathsPaint) {
   Canvas canvas(400, 300);
   cairo_t* cr = canvas.ctx->cobj();
@@ -182,6 +221,24 @@ TEST(LineMasks, DroppingTheOldestValuesLeavesTheRestOfTheLineAsItWas) {
     for (int x = 100; x < 400; ++x) differing += std::abs(pictures[0].at(x, y).alpha - pictures[1].at(x, y).alpha) > 1;
   }
   EXPECT_EQ(differing, 0);
+}
+
+TEST(LineMasks, ALineOfNoWidthPaintsNothingAsCairosStrokeDoes) {
+  const double newest = pinned_newest_timestamp();
+  auto config = slow_layout(kXMax);
+  for (const int per_column : {1, 100}) {  // sparse segments, then dense strips with turns
+    auto renderer = Line::create(noisy(newest, per_column, 360 * per_column, 360 * per_column));
+    renderer->get_line()->set_width(0);
+    Canvas fast(400, 300), exact(400, 300);
+    draw_both_ways(fast, exact, newest, 0.3, [&](const Cairo::RefPtr<Cairo::Context>& ctx) {
+      renderer->draw(ctx, config);
+    });
+    int inked = 0;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 400; ++x) inked += (fast.at(x, y).alpha > 0) + (exact.at(x, y).alpha > 0);
+    }
+    EXPECT_EQ(inked, 0) << per_column << " a column";
+  }
 }
 
 TEST(LineMasks, TheMasksAndStripsAreKeptWhileTheSizeStays) {

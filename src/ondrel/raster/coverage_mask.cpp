@@ -29,9 +29,11 @@ void CoverageMask::reset(const RasterTarget& target) {
     }
     direct_.assign(target.height + 2, 0);
     steps_.assign(target.height + 2, 0);
-  } else if (!empty()) {
+    touched_.assign((target.height + 2 + 63) / 64, 0);
+    written_top_.assign(target.width, 0);
+    written_bottom_.assign(target.width, 0);
+  } else {
     cairo_surface_flush(surface_);
-    clear_tiles();
   }
   target_ = target;
   if (!surface_) target_.width = target_.height = 0;
@@ -44,13 +46,8 @@ void CoverageMask::reset(const RasterTarget& target) {
   rows_end_ = 0;
 }
 
-void CoverageMask::add(const StripProfile& profile, double weight) {
+void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
   const int height = target_.height;
-  if (!(profile.value > 0) || !(profile.d > 0) || !(profile.a < height) || !(profile.a < profile.d)) return;
-  if (profile.a == profile.b && profile.c == profile.d) {
-    add_box(profile.a, profile.d, weight * profile.value);
-    return;
-  }
   const int begin = std::max(0, static_cast<int>(std::floor(std::max(profile.a, -1.0f))));
   const int end = std::min(height, static_cast<int>(std::ceil(std::min<float>(profile.d, height + 1.0f))));
   if (begin >= end) return;
@@ -63,55 +60,90 @@ void CoverageMask::add(const StripProfile& profile, double weight) {
   if (flat_begin < flat_end) {
     steps_[flat_begin] += flat;
     steps_[flat_end] -= flat;
+    touch(flat_begin);
+    touch(flat_end);
   }
-  for (int y = begin; y < end; ++y) {
-    if (y == flat_begin && flat_begin < flat_end) {
-      y = flat_end - 1;
-      continue;
+  // The other rows each take their share, the integral above a row carried from the last.
+  const auto add_rows = [&](int from, int to) {
+    double above = profile.integral_to(from);
+    for (int y = from; y < to; ++y) {
+      const double below = profile.integral_to(y + 1.0);
+      direct_[y] += static_cast<float>(weight * (below - above));
+      touch(y);
+      above = below;
     }
-    direct_[y] += static_cast<float>(weight * profile.row(y));
+  };
+  if (flat_begin < flat_end) {
+    add_rows(begin, flat_begin);
+    add_rows(flat_end, end);
+  } else {
+    add_rows(begin, end);
   }
-}
-
-void CoverageMask::add_box(double top, double bottom, double weight) {
-  // Only the rows holding an end are partly covered.
-  const double limit = target_.height;
-  const double first_row = std::floor(std::max(top, -1.0)), last_row = std::floor(std::min(bottom, limit));
-  const int first = static_cast<int>(first_row), last = static_cast<int>(last_row);
-  if (first == last) {
-    if (first >= 0 && first < target_.height) add_row(first, weight * (bottom - top));
-    return;
-  }
-  if (first >= 0) add_row(first, weight * (first_row + 1 - top));
-  if (last < target_.height && bottom > last_row) add_row(last, weight * (bottom - last_row));
-  const int full_begin = std::max(first + 1, 0), full_end = std::min(last, target_.height);
-  if (full_begin >= full_end) return;
-  rows_begin_ = std::min(rows_begin_, full_begin);
-  rows_end_ = std::max(rows_end_, full_end);
-  steps_[full_begin] += static_cast<float>(weight);
-  steps_[full_end] -= static_cast<float>(weight);
 }
 
 void CoverageMask::write_column(int column) {
   const int begin = rows_begin_, end = rows_end_;
-  if (begin >= end) return;
   // Locals, which the byte stores cannot alias.
+  unsigned char* const out = data_ + column;
+  const std::ptrdiff_t stride = stride_;
+  // The rows an earlier frame wrote and this one does not go back to nothing: the mask
+  // is cleared where it changes only, and a still line costs nothing to clear.
+  int& written_top = written_top_[column];
+  int& written_bottom = written_bottom_[column];
+  const auto clear_rows = [&](int from, int to) {
+    for (int y = from; y < to; ++y) out[y * stride] = 0;
+  };
+  if (begin >= end) {
+    clear_rows(written_top, written_bottom);
+    written_top = written_bottom = 0;
+    return;
+  }
+  clear_rows(written_top, std::min(written_bottom, begin));
+  clear_rows(std::max(written_top, end), written_bottom);
+  written_top = begin;
+  written_bottom = end;
   float* const direct = direct_.data();
   float* const steps = steps_.data();
-  unsigned char* out = data_ + static_cast<std::ptrdiff_t>(begin) * stride_ + column;
-  const std::ptrdiff_t stride = stride_;
-  float running = 0;
+  uint64_t* const touched = touched_.data();
   int inked = 0;
-  for (int y = begin; y < end; ++y, out += stride) {
-    running += steps[y];
-    const float coverage = std::min(std::max(direct[y] + running, 0.0f), 1.0f);
-    direct[y] = 0;
-    steps[y] = 0;
-    const int level = static_cast<int>(coverage * 255 + 0.5f);
-    *out = static_cast<unsigned char>(level);
+  const auto write_rows = [&](int from, int to, float coverage) {
+    if (from >= to) return;
+    const int level = static_cast<int>(std::min(std::max(coverage, 0.0f), 1.0f) * 255 + 0.5f);
     inked |= level;
+    for (int y = from; y < to; ++y) out[y * stride] = static_cast<unsigned char>(level);
+  };
+  float running = 0;
+  if (end - begin <= kShortColumn) {
+    // A line's column: entries on most rows, summed row by row.
+    for (int y = begin; y < end; ++y) {
+      running += steps[y];
+      write_rows(y, y + 1, direct[y] + running);
+      direct[y] = 0;
+      steps[y] = 0;
+    }
+    steps[end] = 0;
+    for (int word = begin >> 6; word <= end >> 6; ++word) touched[word] = 0;
+  } else {
+    // Row by row only where an entry is set; the rows between take the running sum.
+    int next = begin;
+    for (int word = begin >> 6; word <= end >> 6; ++word) {
+      uint64_t bits = touched[word];
+      touched[word] = 0;
+      for (; bits != 0; bits &= bits - 1) {
+        const int y = word * 64 + __builtin_ctzll(bits);
+        write_rows(next, std::min(y, end), running);
+        next = std::min(y, end);
+        running += steps[y];
+        if (y < end) {
+          write_rows(y, y + 1, direct[y] + running);
+          next = y + 1;
+        }
+        direct[y] = 0;
+        steps[y] = 0;
+      }
+    }
+    write_rows(next, end, running);
   }
-  steps[end] = 0;
   if (inked) {
     // The rows summed, which may hold a few of nothing at either end.
     const int tile = column / kTileWidth;
@@ -122,18 +154,6 @@ void CoverageMask::write_column(int column) {
   }
   rows_begin_ = target_.height;
   rows_end_ = 0;
-}
-
-void CoverageMask::clear_tiles() {
-  for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
-    const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
-    if (right - left == kTileWidth) {
-      // A whole tile: a fixed size clears without a call.
-      for (int y = tile_top_[tile]; y < tile_bottom_[tile]; ++y) std::memset(data_ + y * stride_ + left, 0, kTileWidth);
-    } else {
-      for (int y = tile_top_[tile]; y < tile_bottom_[tile]; ++y) std::memset(data_ + y * stride_ + left, 0, right - left);
-    }
-  }
 }
 
 void CoverageMask::place(cairo_t* cr) const {

@@ -3,6 +3,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include <ondrel/raster/raster_target.hpp>
@@ -21,7 +23,8 @@ public:
   CoverageMask(const CoverageMask&) = delete;
   CoverageMask& operator=(const CoverageMask&) = delete;
 
-  /// Sizes the mask for `target` and clears it.
+  /// Sizes the mask for `target` and empties it: nothing paints until `fill`, which
+  /// clears what an earlier frame left as it writes each column.
   void reset(const RasterTarget& target);
 
   /// Sets every pixel column from the strips of `grid` that overlap it, each weighted by
@@ -40,16 +43,25 @@ public:
   bool empty() const { return ink_left_ >= ink_right_; }
 
 private:
-  void add(const StripProfile& profile, double weight);
+  void add(const StripProfile& profile, double weight) {
+    if (!(profile.value > 0) || !(profile.d > 0) || !(profile.a < target_.height) || !(profile.a < profile.d)) return;
+    if (profile.a == profile.b && profile.c == profile.d) {
+      add_box(profile.a, profile.d, weight * profile.value);
+    } else {
+      add_sloped(profile, weight);
+    }
+  }
   /// Rows `top` .. `bottom` wholly covered by `weight`.
   void add_box(double top, double bottom, double weight);
+  void add_sloped(const StripProfile& profile, double weight);
   void add_row(int y, double coverage) {
     direct_[y] += static_cast<float>(coverage);
+    touch(y);
     rows_begin_ = std::min(rows_begin_, y);
     rows_end_ = std::max(rows_end_, y + 1);
   }
+  void touch(int y) { touched_[y >> 6] |= uint64_t{1} << (y & 63); }
   void write_column(int column);
-  void clear_tiles();
   void place(cairo_t* cr) const;
 
   RasterTarget target_;
@@ -60,16 +72,44 @@ private:
   // parts of the profiles, steps whose running sum covers the rows below them.
   std::vector<float> direct_;
   std::vector<float> steps_;
+  // A bit per row whose entry is set: between them the coverage runs on unchanged.
+  std::vector<uint64_t> touched_;
   int rows_begin_ = 0;
   int rows_end_ = 0;
+  // Per column, the rows the last fill wrote, whatever frame that was.
+  std::vector<int> written_top_;
+  std::vector<int> written_bottom_;
   // The columns written since the last reset and, per tile of kTileWidth columns, the
   // rows: a line crosses a tile in a band much lower than the mask, and only the bands
-  // are cleared and painted.
+  // are painted.
   static constexpr int kTileWidth = 32;
+  // Columns of up to this many rows are summed row by row, taller ones run by run.
+  static constexpr int kShortColumn = 64;
   int ink_left_ = 0, ink_right_ = 0;
   std::vector<int> tile_top_;
   std::vector<int> tile_bottom_;
 };
+
+inline void CoverageMask::add_box(double top, double bottom, double weight) {
+  // Only the rows holding an end are partly covered.
+  const double limit = target_.height;
+  const double first_row = std::floor(std::max(top, -1.0)), last_row = std::floor(std::min(bottom, limit));
+  const int first = static_cast<int>(first_row), last = static_cast<int>(last_row);
+  if (first == last) {
+    if (first >= 0 && first < target_.height) add_row(first, weight * (bottom - top));
+    return;
+  }
+  if (first >= 0) add_row(first, weight * (first_row + 1 - top));
+  if (last < target_.height && bottom > last_row) add_row(last, weight * (bottom - last_row));
+  const int full_begin = std::max(first + 1, 0), full_end = std::min(last, target_.height);
+  if (full_begin >= full_end) return;
+  rows_begin_ = std::min(rows_begin_, full_begin);
+  rows_end_ = std::max(rows_end_, full_end);
+  steps_[full_begin] += static_cast<float>(weight);
+  steps_[full_end] -= static_cast<float>(weight);
+  touch(full_begin);
+  touch(full_end);
+}
 
 template <typename Profiles>
 void CoverageMask::fill(const StripGrid& grid, Profiles profiles) {

@@ -9,17 +9,16 @@ namespace {
 
 // Widens the strips whose centres lie within `reach` of `x`.
 void widen_around(const StripGrid& grid, double x, double reach, double top, double bottom, StripSpans& spans) {
-  const long first = std::max(0L, grid.index(x - reach));
-  const long last = std::min(static_cast<long>(grid.count) - 1, grid.index(x + reach));
-  for (long j = first; j <= last; ++j) {
-    if (std::abs(grid.center(static_cast<int>(j)) - x) <= reach) spans.widen(j, top, bottom);
-  }
+  long first = 0, last = -1;
+  centres_within(grid, x - reach, x + reach, first, last);
+  for (long j = first; j <= last; ++j) spans.widen(j, top, bottom);
 }
 
 }  // namespace
 
 void stroke_envelope(const CenterlineEnvelope& envelope, const StripGrid& grid, double half_width,
                      SegmentStroker& stroker, StripSpans& spans) {
+  if (!(half_width > 0)) return;  // a line of no width covers nothing, as Cairo strokes it
   for (int k = envelope.begin(); k < envelope.end(); ++k) {
     if (envelope.empty(k)) continue;
     const CenterlineEnvelope::Strip& s = envelope.strip(k);

@@ -18,20 +18,6 @@ bool direction(double ax, double ay, double bx, double by, double& dx, double& d
   return true;
 }
 
-// The strips whose centres lie within `low` .. `high`, mask x, as [first, last] of the grid.
-inline void centres_within(const StripGrid& grid, double low, double high, long& first, long& last) {
-  // Clamped first, the conversions towards zero round up and down with a correction.
-  const double limit = grid.count;
-  const double from = std::clamp((low - grid.origin) * StripGrid::kPerPixel - 0.5, -1.0, limit);
-  const double to = std::clamp((high - grid.origin) * StripGrid::kPerPixel - 0.5, -1.0, limit);
-  first = static_cast<long>(from);
-  first += first < from;
-  first = std::max(first, 0L);
-  last = static_cast<long>(to);
-  last -= last > to;
-  last = std::min(last, static_cast<long>(grid.count) - 1);
-}
-
 }  // namespace
 
 StrokeStyle StrokeStyle::of(cairo_t* cr, double scale) {
@@ -45,23 +31,28 @@ StrokeStyle StrokeStyle::of(cairo_t* cr, double scale) {
 }
 
 void SegmentStroker::segment(double ax, double ay, double bx, double by) {
-  double dx = 0, dy = 0;
   const double h = style_.half_width;
-  if (!(h > 0) || !direction(ax, ay, bx, by, dx, dy)) return;
-  const double reach = std::abs(dy) * h;  // how far the corners lie left and right of the ends
+  const double ex = bx - ax, ey = by - ay;
+  double length = std::sqrt(ex * ex + ey * ey);
+  if (!std::isfinite(length)) length = std::hypot(ex, ey);  // the squares overflowed
+  if (!(h > 0) || !(length > 0) || !std::isfinite(length)) return;
   long first = 0, last = -1;
-  centres_within(grid_, std::min(ax, bx) - reach, std::max(ax, bx) + reach, first, last);
-  if (dx == 0 || dy == 0) {
-    const double top = dy == 0 ? ay - h : std::min(ay, by), bottom = dy == 0 ? ay + h : std::max(ay, by);
+  if (ex == 0 || ey == 0) {
+    const double reach = ex == 0 ? h : 0;
+    centres_within(grid_, std::min(ax, bx) - reach, std::max(ax, bx) + reach, first, last);
+    const double top = ey == 0 ? ay - h : std::min(ay, by), bottom = ey == 0 ? ay + h : std::max(ay, by);
     for (long j = first; j <= last; ++j) spans_.widen(j, top, bottom);
     return;
   }
-  // Within half a width of the centre line, across it, and between the lines at right
-  // angles to it through either end: the one through the end it leaves going down
-  // bounds from above.
-  const double slope = dy / dx, thickness = h / std::abs(dx), across = -dx / dy;
-  const double upper_x = dy > 0 ? ax : bx, upper_y = dy > 0 ? ay : by;
-  const double lower_x = dy > 0 ? bx : ax, lower_y = dy > 0 ? by : ay;
+  // The corners lie a reach left and right of the ends. Within them, the rectangle is
+  // where it lies within half a width of the centre line, across it, and between the
+  // lines at right angles to it through either end: the one through the end it leaves
+  // going down bounds from above.
+  const double reach = h * std::abs(ey) / length;
+  centres_within(grid_, std::min(ax, bx) - reach, std::max(ax, bx) + reach, first, last);
+  const double slope = ey / ex, thickness = h * length / std::abs(ex), across = -ex / ey;
+  const double upper_x = ey > 0 ? ax : bx, upper_y = ey > 0 ? ay : by;
+  const double lower_x = ey > 0 ? bx : ax, lower_y = ey > 0 ? by : ay;
   for (long j = first; j <= last; ++j) {
     const double x = grid_.center(static_cast<int>(j));
     const double centre = ay + (x - ax) * slope;
@@ -158,12 +149,12 @@ void SegmentStroker::polygon(const Vertex* v, int n) {
 
 void SegmentStroker::disk(double cx, double cy) {
   const double r = style_.half_width;
-  const long first = std::max(0L, grid_.index(cx - r));
-  const long last = std::min(static_cast<long>(grid_.count) - 1, grid_.index(cx + r));
+  if (!(r > 0)) return;
+  long first = 0, last = -1;
+  centres_within(grid_, cx - r, cx + r, first, last);
   for (long j = first; j <= last; ++j) {
     const double dx = grid_.center(static_cast<int>(j)) - cx;
-    if (std::abs(dx) > r) continue;
-    const double dy = std::sqrt(r * r - dx * dx);
+    const double dy = std::sqrt(std::max(r * r - dx * dx, 0.0));
     spans_.widen(j, cy - dy, cy + dy);
   }
 }

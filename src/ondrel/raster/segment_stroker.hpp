@@ -2,10 +2,28 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 #include <ondrel/raster/strip_grid.hpp>
 #include <ondrel/raster/strip_spans.hpp>
 
 namespace Ondrel::detail {
+
+/// The strips of `grid` whose centres lie within mask x `low` .. `high`: [first, last],
+/// empty when last < first.
+inline void centres_within(const StripGrid& grid, double low, double high, long& first, long& last) {
+  // Clamped first (a NaN to -1), the conversions towards zero round up and down with a
+  // correction.
+  const double limit = grid.count;
+  const double from = std::min(limit, std::max(-1.0, (low - grid.origin) * StripGrid::kPerPixel - 0.5));
+  const double to = std::min(limit, std::max(-1.0, (high - grid.origin) * StripGrid::kPerPixel - 0.5));
+  first = static_cast<long>(from);
+  first += first < from;
+  first = std::max(first, 0L);
+  last = static_cast<long>(to);
+  last -= last > to;
+  last = std::min(last, static_cast<long>(grid.count) - 1);
+}
 
 /// How a stroke looks, in mask pixels: Cairo's line width, join, cap and miter limit.
 struct StrokeStyle {

@@ -25,9 +25,6 @@ struct StripProfile {
     if (y < d) return flat + value * ((y - c) - (y - c) * (y - c) / (2 * fall));
     return flat + value * fall / 2;
   }
-
-  /// The mean coverage of the row from `y` to `y` + 1.
-  double row(double y) const { return integral_to(y + 1) - integral_to(y); }
 };
 
 }  // namespace Ondrel::detail

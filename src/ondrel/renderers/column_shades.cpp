@@ -100,8 +100,10 @@ void ColumnShades::flush() {
 }
 
 void ColumnShades::add(double left, double right) {
-  const int first = std::max(0, static_cast<int>(std::floor(left)));
-  const int last = std::min(target_.width - 1, static_cast<int>(std::ceil(right)) - 1);
+  left = std::max(left, 0.0);
+  right = std::min(right, static_cast<double>(target_.width));
+  const int first = static_cast<int>(std::floor(left));
+  const int last = static_cast<int>(std::ceil(right)) - 1;
   for (int column = first; column <= last; ++column) {
     const double overlap = std::min(right, column + 1.0) - std::max(left, static_cast<double>(column));
     if (!(overlap > 0)) continue;

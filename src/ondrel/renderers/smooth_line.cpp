@@ -124,7 +124,9 @@ detail::ColumnShades& SmoothLine::shade_passages(const detail::RasterTarget& tar
                                                  const std::shared_ptr<Config>& config) {
   if (!shades_) shades_ = std::make_unique<detail::ColumnShades>();
   const Boundaries boundaries = config->boundaries();
-  shades_->reset(target, boundaries.y.min, boundaries.y.min + boundaries.height);
+  // The rectangles' rows, as `draw_regions_on_line` gives them to Cairo.
+  const double top = boundaries.y.min;
+  shades_->reset(target, top, top + boundaries.height);
   foreach_passage([this](double x, double width, const Region&) { shades_->cover(x, x + width); });
   return *shades_;
 }
