@@ -13,18 +13,6 @@ void CenterlineEnvelope::reset(const StripGrid& grid) {
   end_ = 0;
 }
 
-void CenterlineEnvelope::put(long j, double x, double y) {
-  Strip& strip = strips_[j];
-  const float at = static_cast<float>(y), where = static_cast<float>(x);
-  if (!(strip.lowest <= strip.highest)) {
-    strip = {at, at, at, at, where, where, where, where};
-    begin_ = std::min(begin_, static_cast<int>(j));
-    end_ = std::max(end_, static_cast<int>(j) + 1);
-    return;
-  }
-  extend(strip, where, at);
-}
-
 void CenterlineEnvelope::add_crossing_segment(double x0, double y0, double x1, double y1) {
   if (x1 < x0) {
     std::swap(x0, x1);

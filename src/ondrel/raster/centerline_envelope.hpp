@@ -32,10 +32,20 @@ public:
     // Most segments of a dense stretch begin and end in one strip.
     const double from = (x0 - grid_.origin) * StripGrid::kPerPixel, to = (x1 - grid_.origin) * StripGrid::kPerPixel;
     if (from >= 0 && to >= 0 && from < grid_.count && to < grid_.count) {
-      const long j = static_cast<long>(from);
-      if (j == static_cast<long>(to) && !empty(static_cast<int>(j))) {
+      const long j = static_cast<long>(from), k = static_cast<long>(to);
+      if (j == k && !empty(static_cast<int>(j))) {
         // The start is the previous segment's end, already in the strip.
         extend(strips_[j], static_cast<float>(x1), static_cast<float>(y1));
+        return;
+      }
+      // Or into the next strip, as most others do.
+      if (k == j + 1) {
+        const double edge = grid_.left(static_cast<int>(k));
+        const double y = y0 + (edge - x0) * ((y1 - y0) / (x1 - x0));
+        put(j, x0, y0);
+        put(j, edge, y);
+        put(k, edge, y);
+        put(k, x1, y1);
         return;
       }
     }
@@ -80,7 +90,17 @@ private:
     strip.right = std::max(strip.right, x);
   }
   void add_crossing_segment(double x0, double y0, double x1, double y1);
-  void put(long j, double x, double y);
+  void put(long j, double x, double y) {
+    Strip& strip = strips_[j];
+    const float at = static_cast<float>(y), where = static_cast<float>(x);
+    if (!(strip.lowest <= strip.highest)) {
+      strip = {at, at, at, at, where, where, where, where};
+      begin_ = std::min(begin_, static_cast<int>(j));
+      end_ = std::max(end_, static_cast<int>(j) + 1);
+      return;
+    }
+    extend(strip, where, at);
+  }
 
   StripGrid grid_;
   std::vector<Strip> strips_;

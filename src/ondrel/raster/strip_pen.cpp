@@ -167,6 +167,28 @@ std::pair<int64_t, int64_t> drawable_keys(const ValueSteps& steps) {
   return {order_key(low), order_key(high)};
 }
 
+// The finite doubles next to `value` (finite), up and down.
+double above(double value) { return from_order_key(order_key(value) + 1); }
+double below(double value) { return from_order_key(order_key(value) - 1); }
+
+// The earliest stamp that `steps` places at `x` or right of it, found a few floating-point
+// steps from the exact inverse: x grows with the stamp, so that one comparison of stamps
+// tells a position. NaN, which no stamp passes, if the inverse is too far off to tell.
+double stamp_reaching(const ValueSteps& steps, double x) {
+  double stamp = std::clamp(steps.time + (x - steps.x_at_time) * steps.ms_per_step, -DBL_MAX, DBL_MAX);
+  const auto reaches = [&](double at) { return steps.x_of({at, 0}) >= x; };
+  for (int i = 0; i < 64; ++i) {
+    if (!reaches(stamp)) {
+      if (stamp == DBL_MAX) return stamp;
+      stamp = above(stamp);
+    } else {
+      if (stamp == -DBL_MAX || !reaches(below(stamp))) return stamp;
+      stamp = below(stamp);
+    }
+  }
+  return NAN;
+}
+
 }  // namespace
 
 ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_order) const {
@@ -178,9 +200,11 @@ ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_or
   steps.time = time.timestamp;
   steps.x_at_time = (time.x * scale + target_.x0 - grid_.offset) * kSteps - x_origin + 0.5;
   steps.x_per_ms = time.pixels_per_ms * scale * kSteps;
+  steps.ms_per_step = 1 / steps.x_per_ms;
   steps.y_at_zero = (projection.baseline() * scale + target_.y0) * kSteps - y_origin + 0.5;
   steps.y_per_unit = projection.ratio() * scale * kSteps;
-  const bool usable = std::isfinite(steps.time + steps.x_at_time + steps.x_per_ms + steps.y_at_zero + steps.y_per_unit);
+  const bool usable = std::isfinite(steps.time + steps.x_at_time + steps.x_per_ms + steps.ms_per_step + steps.y_at_zero +
+                                    steps.y_per_unit);
   // The strips whose points lie more than a pixel inside the area, right of where no
   // segment starts, and well within the projection's limits.
   const double reach = ValueProjection::kMaxCoordinate * scale;
@@ -217,22 +241,21 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
   int j = static_cast<int>(start_x / kStripSteps);
   int64_t least = INT64_MAX, most = INT64_MIN;  // of the values taken, as order keys
   const TimestampedValue* value = begin;
+  // Later values lie no further left than the first, which the pen's rounding may have
+  // placed in the strip before.
+  bool entered = value != end && steps.x_of(*value) >= j * kStripSteps;
   while (true) {
-    // The values that stay in strip j, and their extremes: selected, not branched to.
-    const double strip_low = j * kStripSteps, strip_high = strip_low + kStripSteps;
-    Stretch stretch{j, value, end, value, value, INT64_MAX, INT64_MIN};
-    for (; value != end; ++value) {
-      const double sx = steps.x_of(*value);
-      if (!(sx >= strip_low && sx < strip_high)) break;
-      const int64_t key = order_key(value->value);
-      if (!drawable(key)) break;
-      const bool less = key < stretch.least, more = key > stretch.most;
-      stretch.least = less ? key : stretch.least;
-      stretch.least_at = less ? value : stretch.least_at;
-      stretch.most = more ? key : stretch.most;
-      stretch.most_at = more ? value : stretch.most_at;
+    const double leave = entered ? stamp_reaching(steps, (j + 1) * kStripSteps) : -HUGE_VAL;
+    entered = true;
+    Stretch stretch = stretch_in(j, value, end, leave);
+    // The keys of the stretch lie between its extremes; a gap or a value out of reach
+    // ends it just before.
+    if (stretch.end != stretch.first && !(drawable(stretch.least) && drawable(stretch.most))) {
+      const TimestampedValue* undrawable = stretch.first;
+      while (drawable(order_key(undrawable->value))) ++undrawable;
+      stretch = stretch_in(j, stretch.first, undrawable, leave);
     }
-    stretch.end = value;
+    value = stretch.end;
     if (value != stretch.first) {
       settle(stretch, steps);
       least = std::min(least, stretch.least);
@@ -257,6 +280,22 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     seen.highest = std::max(seen.highest, from_order_key(most));
   }
   return static_cast<std::size_t>(value - begin);
+}
+
+StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end,
+                                      double leave) {
+  Stretch stretch{j, first, end, first, first, INT64_MAX, INT64_MIN};
+  const TimestampedValue* value = first;
+  for (; value != end && value->timestamp < leave; ++value) {
+    const int64_t key = order_key(value->value);
+    const bool less = key < stretch.least, more = key > stretch.most;
+    stretch.least = less ? key : stretch.least;
+    stretch.least_at = less ? value : stretch.least_at;
+    stretch.most = more ? key : stretch.most;
+    stretch.most_at = more ? value : stretch.most_at;
+  }
+  stretch.end = value;
+  return stretch;
 }
 
 // Merges the stretch into its strip and moves the pen to its last point, after the

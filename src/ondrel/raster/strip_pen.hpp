@@ -26,6 +26,7 @@ struct ValueSteps {
   double time = 0;        ///< a reference stamp
   double x_at_time = 0;   ///< where it lands
   double x_per_ms = 0;
+  double ms_per_step = 0;  ///< its inverse, roughly
   double y_at_zero = 0;   ///< where value 0 lands
   double y_per_unit = 0;  ///< how far down one value unit goes
   /// The positions taken (x within the strips that lie wholly in the area); an empty
@@ -90,6 +91,9 @@ public:
 
 private:
   struct Stretch;
+  // The values from `first` that stay in strip j, told by their stamps (earlier than
+  // `leave`), and their extremes: selected, not branched to.
+  static Stretch stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end, double leave);
   void settle(const Stretch& stretch, const ValueSteps& steps);
   void to(double x, double y, bool exact = false);  // mask pixels; `exact` strokes it whatever its width
   void end_run();
