@@ -693,22 +693,45 @@ TEST(Robustness, DashedLineThroughAFarValue) {
   const double held[] = {50, 60, 1e13, 40, 55, 1e13, 45, 50};
   for (int i = 0; i < 8; ++i) values->add({static_cast<double>(now - 10000 * (7 - i)), held[i]});
   auto line = Line::create(values);
-  line->get_line()->set_width(2);
-  line->get_line()->dash = Dash{{4, 3}, 0};
-
-  Canvas drawn(400, 300);
-  line->draw(drawn.ctx, config);
-  EXPECT_EQ(cairo_status(drawn.ctx->cobj()), CAIRO_STATUS_SUCCESS);
-  const std::optional<Ondrel::Testing::InkBox> ink = Ondrel::Testing::ink_box(drawn, 0, 0, 399, 299);
-  ASSERT_TRUE(ink);
-  EXPECT_LE(ink->x0, 20);
-  EXPECT_GE(ink->x1, 370);
-  EXPECT_EQ(ink->y0, 0) << "the spikes leave through the top";
-  Canvas exact(400, 300);
-  line->draw_line(Points::create(values, config), exact.ctx, config);
-  exact.ctx->stroke();
-  // Every dash in sight where it would be: a dash out of phase would differ by full strength.
-  EXPECT_LE(Ondrel::Testing::difference(drawn, exact).largest, 8);
+  auto smooth = SmoothLine::create(values);
+  const std::vector<std::pair<const char*, Glib::RefPtr<SerieRenderer>>> renderers{{"line", line},
+                                                                                  {"smoothed", smooth}};
+  for (const auto& [name, renderer] : renderers) {
+    SCOPED_TRACE(name);
+    renderer->get_line()->set_width(2);
+    renderer->get_line()->dash = Dash{{4, 3}, 0};
+    Canvas drawn(400, 300);
+    renderer->draw(drawn.ctx, config);
+    EXPECT_EQ(cairo_status(drawn.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+    const std::optional<Ondrel::Testing::InkBox> ink = Ondrel::Testing::ink_box(drawn, 0, 0, 399, 299);
+    ASSERT_TRUE(ink);
+    EXPECT_LE(ink->x0, 20);
+    EXPECT_GE(ink->x1, 370);
+    EXPECT_EQ(ink->y0, 0) << "the spikes leave through the top";
+    Canvas exact(400, 300);
+    const Glib::RefPtr<Points> points = Points::create(values, config);
+    if (renderer == line) {
+      line->draw_line(points, exact.ctx, config);
+    } else {
+      smooth->draw_smooth_line(points, exact.ctx, config);
+    }
+    exact.ctx->stroke();
+    // Every dash in sight where it would be: a dash out of phase would differ by full
+    // strength. Cairo measures a curve's dashes along its own pieces, which a flattening
+    // of ours matches to about a quarter of a pixel.
+    const Ondrel::Testing::Difference d = Ondrel::Testing::difference(drawn, exact);
+    EXPECT_LE(d.largest, renderer == line ? 8 : 80);
+  }
+  // The areas fill under the whole path, the stretch out of sight included.
+  for (const Glib::RefPtr<SerieRenderer>& area :
+       {Glib::RefPtr<SerieRenderer>(LineArea::create(values)), Glib::RefPtr<SerieRenderer>(SmoothLineArea::create(values))}) {
+    area->get_line()->dash = Dash{{4, 3}, 0};
+    Canvas drawn(400, 300);
+    area->draw(drawn.ctx, config);
+    EXPECT_EQ(cairo_status(drawn.ctx->cobj()), CAIRO_STATUS_SUCCESS);
+    EXPECT_GT(drawn.at(262, 10).alpha, 0) << "the fill reaches up the spike";
+    EXPECT_GT(drawn.at(330, 200).alpha, 0) << "and lies under the line beside it";
+  }
   expect_stored(values, {50, 60, 1e13, 40, 55, 1e13, 45, 50});
 }
 

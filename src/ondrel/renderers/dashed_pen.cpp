@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include <ondrel/geometry/cubic_flattening.hpp>
 #include <ondrel/renderers/path_pens.hpp>
 
 namespace Ondrel::detail {
@@ -61,10 +62,6 @@ DashedPen::DashedPen(cairo_t* cr) : cr_(cr) {
   const bool bounded = std::abs(box_.left) < kFar && std::abs(box_.top) < kFar && std::abs(box_.right) < kFar &&
                        std::abs(box_.bottom) < kFar && box_.left < box_.right && box_.top < box_.bottom;
   active_ = period_ > 0 && std::isfinite(period_) && bounded;
-  double stretch_x = 1, stretch_y = 0;
-  cairo_device_to_user_distance(cr, &stretch_x, &stretch_y);
-  const double user_per_device = std::hypot(stretch_x, stretch_y);
-  if (std::isfinite(user_per_device) && user_per_device > 0) tolerance_ = cairo_get_tolerance(cr) * user_per_device;
 }
 
 bool DashedPen::inside(double x, double y) const {
@@ -267,48 +264,19 @@ double DashedPen::walk_box(double x0, double y0, double x1, double y1) {
   return counter;
 }
 
-// De Casteljau halving until each piece lies within the tolerance of its chord; a fixed
-// depth bounds the pieces of a curve far outside.
+// Flattened as Cairo flattens what it strokes, in device space from the control points
+// rounded to its 1/256 pixel grid, so that the pieces measure what Cairo's measure.
 void DashedPen::flatten(double x1, double y1, double x2, double y2, double x3, double y3) {
-  struct Piece {
-    double x[4], y[4];
-    int depth;
-  };
-  constexpr int kMaxDepth = 16;
-  Piece stack[kMaxDepth + 2];
-  int top = 0;
-  stack[top++] = {{x_, x1, x2, x3}, {y_, y1, y2, y3}, 0};
-  while (top > 0) {
-    const Piece p = stack[--top];
-    const double cx = p.x[3] - p.x[0], cy = p.y[3] - p.y[0];
-    const double chord = std::hypot(cx, cy);
-    const auto off_chord = [&](int i) {
-      const double ax = p.x[i] - p.x[0], ay = p.y[i] - p.y[0];
-      return chord > 0 ? std::abs(ax * cy - ay * cx) / chord : std::hypot(ax, ay);
-    };
-    const bool flat = std::max(off_chord(1), off_chord(2)) <= tolerance_;
-    if (flat || p.depth >= kMaxDepth || !std::isfinite(chord)) {
-      segment(p.x[3], p.y[3]);
-      continue;
-    }
-    double ax[7], ay[7];  // the two halves share the middle point
-    const double mx01 = (p.x[0] + p.x[1]) / 2, my01 = (p.y[0] + p.y[1]) / 2;
-    const double mx12 = (p.x[1] + p.x[2]) / 2, my12 = (p.y[1] + p.y[2]) / 2;
-    const double mx23 = (p.x[2] + p.x[3]) / 2, my23 = (p.y[2] + p.y[3]) / 2;
-    const double ma_x = (mx01 + mx12) / 2, ma_y = (my01 + my12) / 2;
-    const double mb_x = (mx12 + mx23) / 2, mb_y = (my12 + my23) / 2;
-    const double mid_x = (ma_x + mb_x) / 2, mid_y = (ma_y + mb_y) / 2;
-    ax[0] = p.x[0], ay[0] = p.y[0];
-    ax[1] = mx01, ay[1] = my01;
-    ax[2] = ma_x, ay[2] = ma_y;
-    ax[3] = mid_x, ay[3] = mid_y;
-    ax[4] = mb_x, ay[4] = mb_y;
-    ax[5] = mx23, ay[5] = my23;
-    ax[6] = p.x[3], ay[6] = p.y[3];
-    // The second half goes under the first, which is taken next.
-    stack[top++] = {{ax[3], ax[4], ax[5], ax[6]}, {ay[3], ay[4], ay[5], ay[6]}, p.depth + 1};
-    stack[top++] = {{ax[0], ax[1], ax[2], ax[3]}, {ay[0], ay[1], ay[2], ay[3]}, p.depth + 1};
+  Knot k[] = {{x_, y_}, {x1, y1}, {x2, y2}, {x3, y3}};
+  for (Knot& p : k) {
+    cairo_user_to_device(cr_, &p.x, &p.y);
+    p.x = std::nearbyint(p.x * 256) / 256;
+    p.y = std::nearbyint(p.y * 256) / 256;
   }
+  flatten_cubic({k[0], k[1], k[2], k[3]}, kMaxHalvings, [this](double x, double y) {
+    cairo_device_to_user(cr_, &x, &y);
+    segment(x, y);
+  });
 }
 
 }  // namespace Ondrel::detail

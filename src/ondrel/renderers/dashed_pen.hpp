@@ -13,9 +13,9 @@ namespace Ondrel::detail {
 /// scrolled far out past the left edge, costs Cairo a few segments instead of a dash every
 /// few pixels.
 ///
-/// A curve that reaches outside the box is flattened, within the context's tolerance, and
-/// its pieces handled as segments: Cairo measures the length along its own flattening, so
-/// after such a curve the phase may differ by a small fraction of a pixel. Without a dash,
+/// A long curve that reaches outside the box is flattened as Cairo flattens it (at its
+/// default tolerance) and its pieces handled as segments; Cairo measures the dashes along
+/// its own pieces, so after such a curve the phase may differ by a small fraction of a pixel. Without a dash,
 /// or without a bounded clip, every operation is added as it is. The path is meant to be
 /// stroked only: the replacements change what a fill of it would cover.
 class DashedPen {
@@ -31,6 +31,8 @@ private:
   /// Curves whose control points span more than this (user space) are flattened when
   /// they reach out of sight; shorter ones are handed to Cairo as they are.
   static constexpr double kLongCurve = 10000;
+  /// Bounds the pieces of a pathological curve; Cairo's own flattening needs far fewer.
+  static constexpr int kMaxHalvings = 20;
 
   struct Box {
     double left, top, right, bottom;
@@ -51,7 +53,6 @@ private:
   bool active_ = false;  // a dash and a bounded clip
   Box box_{0, 0, 0, 0};
   double period_ = 0;
-  double tolerance_ = 0.1;
   bool has_point_ = false;
   double x_ = 0, y_ = 0;  // the pen in the path as given
   bool outside_ = false;  // the pen lies outside the box

@@ -7,6 +7,7 @@
 #include <ondrel/regions/bezier_intersector.hpp>
 #include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/column_shades.hpp>
+#include <ondrel/renderers/dashed_pen.hpp>
 #include <ondrel/renderers/path_pens.hpp>
 #include <ondrel/renderers/polyline.hpp>
 #include <ondrel/style/rgba.hpp>
@@ -98,7 +99,7 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
     rasterize_curve(*points.operator->(), ctx, config, *target, false);
     raster().line_mask().paint(ctx->cobj());
   } else {
-    build_visible_curve(*points.operator->(), ctx, config);
+    build_stroked_curve(*points.operator->(), ctx, config);
     ctx->stroke();
   }
   if (!recolour) return;
@@ -148,6 +149,16 @@ std::unique_ptr<Cairo::Path> SmoothLine::draw_smooth_line(const Glib::RefPtr<Poi
 void SmoothLine::build_visible_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                                      const std::shared_ptr<Config>& config) {
   build_curve(points, ctx, config, [&] { return detail::VisiblePen(ctx->cobj()); });
+}
+
+void SmoothLine::build_stroked_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                                     const std::shared_ptr<Config>& config) {
+  configure_line(ctx);  // the dash is the line's own
+  if (cairo_get_dash_count(ctx->cobj()) == 0) {
+    build_visible_curve(points, ctx, config);
+    return;
+  }
+  build_curve(points, ctx, config, [&] { return detail::DashedPen(ctx->cobj()); });
 }
 
 void SmoothLine::rasterize_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,

@@ -78,6 +78,11 @@ protected:
   /// apart). The passages are recorded all the same.
   void build_visible_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                            const std::shared_ptr<Config>& config);
+  /// The path of `build_visible_curve` for a stroke alone; for a dashed line, that of
+  /// `detail::DashedPen`, which shortens the stretches far outside the clip and keeps the
+  /// phase of the dashes that show.
+  void build_stroked_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                           const std::shared_ptr<Config>& config);
   /// As `build_visible_curve`, into the raster's strips at `target` instead of a path,
   /// for the fill beneath too with `with_fill`; then makes the line's mask.
   void rasterize_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,

@@ -36,9 +36,16 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
     return;
   }
   ctx->push_group();
+  configure_line(ctx);
+  const bool dashed = cairo_get_dash_count(ctx->cobj()) > 0;
+  if (dashed) {
+    // The dashed stroke's path is shortened outside the clip, which the fills must not be.
+    build_stroked_curve(*points.operator->(), ctx, config);
+    ctx->stroke();
+  }
   build_visible_curve(*points.operator->(), ctx, config);
   const std::unique_ptr<Cairo::Path> curve(ctx->copy_path());
-  ctx->stroke_preserve();
+  if (!dashed) ctx->stroke_preserve();
   const Glib::RefPtr<Area> area = Area::create(points, get_main_color(), get_area_alpha());
   area->draw(ctx, config);
   ctx->fill();
