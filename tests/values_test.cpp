@@ -152,6 +152,9 @@ TEST(Values, TellsWhetherItsStampsAreInTimeOrder) {
       {"a lone NaN stamp", 4, {NAN}, true},
       {"many laps, in order", 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, true},
       {"many laps, back at the end", 5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0}, false},
+      {"two steps back, the first dropped", 3, {5, 1, 4, 2, 6}, false},
+      {"two steps back, both dropped", 3, {5, 1, 4, 2, 6, 7, 8}, true},
+      {"a step back into a buffer of one", 1, {5, 1}, true},
   };
   for (const Case& c : cases) {
     auto values = Values::create(c.capacity);
@@ -163,4 +166,6 @@ TEST(Values, TellsWhetherItsStampsAreInTimeOrder) {
   values->clear();
   values->add({0, 0});
   EXPECT_TRUE(values->is_in_time_order()) << "cleared";
+  values->add({-1, 0});
+  EXPECT_FALSE(values->is_in_time_order()) << "a step back after the clear";
 }

@@ -39,7 +39,6 @@ void Values::grow() {
 void Values::clear() {
   head_ = 0;
   count_ = 0;
-  descents_ = 0;
 }
 
 void Values::set_bounds(const Glib::RefPtr<Bounds>& bounds) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -19,7 +20,7 @@ namespace Ondrel {
 /// When full, each `add` drops the oldest value. `bounds` covers every value ever added,
 /// dropped and cleared ones included. A ring buffer: `add` is constant time, and a stored
 /// value costs its 16-byte record; storage grows by doubling up to the capacity. The
-/// buffer also counts the stored values stamped before the one ahead of them, so that a
+/// buffer also remembers the latest value stamped before the one ahead of it, so that a
 /// reader can tell in constant time whether a search by time is sound.
 ///
 /// A capacity below 1 is raised to 1 (with a warning): the buffer then keeps the newest value.
@@ -38,7 +39,8 @@ public:
       grow();
     }
     bounds_used_->update(value.value);
-    if (count_ > 0 && descends(last(), value)) ++descents_;
+    ++added_;
+    if (count_ > 0 && descends(last(), value)) last_descent_ = added_;
     storage_.get()[slot(count_)] = value;
     ++count_;
   }
@@ -69,7 +71,7 @@ public:
   int get_buffer_size() const { return capacity_; }
   /// True when every stored value is stamped no earlier than the one before it; a NaN stamp
   /// counts as out of order.
-  bool is_in_time_order() const { return descents_ == 0; }
+  bool is_in_time_order() const { return last_descent_ + count_ <= added_ + 1; }
 
   /// The values, oldest first.
   ///@{
@@ -95,7 +97,6 @@ private:
   }
   void grow();
   void drop_oldest() {
-    if (count_ > 1 && descends(get(0), get(1))) --descents_;
     head_ = slot(1);
     --count_;
   }
@@ -113,7 +114,12 @@ private:
   std::size_t allocated_ = 0;
   std::size_t head_ = 0;
   std::size_t count_ = 0;
-  std::size_t descents_ = 0;  // stored neighbours whose stamps go back in time
+  // Values are numbered from 1 as they are added. The buffer holds numbers added_ -
+  // count_ + 1 to added_, and is in time order unless the latest value stamped before the
+  // one ahead of it, and that one, are both still stored: dropping needs no look at the
+  // dropped value.
+  uint64_t added_ = 0;
+  uint64_t last_descent_ = 0;  // the number of the latest value stamped before the one ahead, 0 for none
   Glib::Property<Glib::RefPtr<Bounds>> bounds_;
   Bounds* bounds_used_;  // the object bounds_ holds, without a reference count per add
 };
