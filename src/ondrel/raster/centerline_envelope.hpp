@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include <ondrel/raster/extremes.hpp>
 #include <ondrel/raster/strip_grid.hpp>
 
 namespace Ondrel::detail {
@@ -77,14 +78,9 @@ public:
   int end() const { return end_; }
 
 private:
-  /// Takes the point (x, y) into a strip that holds something already. Noisy data goes
-  /// up and down at random: selects rather than branches.
+  /// Takes the point (x, y) into a strip that holds something already.
   static void extend(Strip& strip, float x, float y) {
-    const bool lower = y < strip.lowest, higher = y > strip.highest;
-    strip.lowest = lower ? y : strip.lowest;
-    strip.lowest_x = lower ? x : strip.lowest_x;
-    strip.highest = higher ? y : strip.highest;
-    strip.highest_x = higher ? x : strip.highest_x;
+    take_extremes(y, x, strip.lowest, strip.lowest_x, strip.highest, strip.highest_x);
     strip.last = y;
     strip.left = std::min(strip.left, x);
     strip.right = std::max(strip.right, x);

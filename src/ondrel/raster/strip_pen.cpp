@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <ondrel/geometry/cubic_flattening.hpp>
+#include <ondrel/raster/extremes.hpp>
 
 namespace Ondrel::detail {
 
@@ -236,12 +237,7 @@ StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, con
   Stretch stretch{j, first, end, first, first, INT64_MAX, INT64_MIN};
   const TimestampedValue* value = first;
   for (; value != end && value->timestamp < leave; ++value) {
-    const int64_t key = order_key(value->value);
-    const bool less = key < stretch.least, more = key > stretch.most;
-    stretch.least = less ? key : stretch.least;
-    stretch.least_at = less ? value : stretch.least_at;
-    stretch.most = more ? key : stretch.most;
-    stretch.most_at = more ? value : stretch.most_at;
+    take_extremes(order_key(value->value), value, stretch.least, stretch.least_at, stretch.most, stretch.most_at);
   }
   stretch.end = value;
   return stretch;

@@ -48,8 +48,9 @@ CounterRate::CounterRate() : CounterRate(true) {}
 CounterRate::CounterRate(bool usable) : usable_(usable && counter_is_invariant()) {}
 
 CounterRate& CounterRate::shared() {
-  static CounterRate rate;
-  return rate;
+  // Never destroyed: a serie may still take values while the program's statics go.
+  static CounterRate* const rate = new CounterRate();
+  return *rate;
 }
 
 double CounterRate::learn(const CounterReading& reading) {
