@@ -7,6 +7,7 @@
 #include "canvas.hpp"
 #include "ink.hpp"
 #include "path_dump.hpp"
+#include "pen_ops.hpp"
 #include "pixel_difference.hpp"
 #include <ondrel/layout/config.hpp>
 #include <ondrel/renderers/dashed_pen.hpp>
@@ -24,11 +25,6 @@ constexpr int kHeight = 90;
 // The clip leaves a band of the canvas unclipped on every side, where a stretch of the
 // path out of sight would show if the pen lost it.
 constexpr double kClipX = 20, kClipY = 15, kClipWidth = 120, kClipHeight = 60;
-
-struct Op {
-  PathOp::Kind kind;
-  std::vector<double> coords;
-};
 
 // A zig-zag across the clip that leaves it in every direction, by `far` pixels: up and
 // back, out past the right edge and back, down, left; with a subpath that starts out
@@ -67,22 +63,6 @@ std::vector<Op> excursions(double far, bool curves) {
   to(135, 22);
   return ops;
 }
-
-template <typename Pen>
-void add_ops(Pen& pen, const std::vector<Op>& ops) {
-  for (const Op& op : ops) {
-    const std::vector<double>& c = op.coords;
-    if (op.kind == PathOp::MOVE) pen.move_to(c[0], c[1]);
-    if (op.kind == PathOp::LINE) pen.line_to(c[0], c[1]);
-    if (op.kind == PathOp::CURVE) pen.curve_to(c[0], c[1], c[2], c[3], c[4], c[5]);
-  }
-  pen.finish();
-}
-
-struct Style {
-  const char* name;
-  std::function<void(const Cairo::RefPtr<Cairo::Context>&)> apply;
-};
 
 // Strokes `ops` through a pen of type Pen within the clip; returns the path it built.
 template <typename Pen>

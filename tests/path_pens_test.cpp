@@ -10,6 +10,7 @@
 
 #include "canvas.hpp"
 #include "path_dump.hpp"
+#include "pen_ops.hpp"
 #include "pixel_difference.hpp"
 #include <ondrel/renderers/path_pens.hpp>
 
@@ -21,11 +22,6 @@ namespace {
 constexpr int kWidth = 120;
 constexpr int kHeight = 70;
 constexpr double kClipLeft = 50;
-
-struct Op {
-  PathOp::Kind kind;
-  std::vector<double> coords;
-};
 
 // A history far out of sight, chevrons pointing right whose miter tips reach into the
 // clip from just left of it, a break, then a line across the clip.
@@ -51,23 +47,6 @@ std::vector<Op> scrolled_history(bool curves) {
   for (double x = -90; x <= 110; x += 10) to(x, 60 - std::fmod(x + 100, 20));
   return ops;
 }
-
-template <typename Pen>
-void add_ops(Pen& pen, const std::vector<Op>& ops) {
-  for (const Op& op : ops) {
-    const std::vector<double>& c = op.coords;
-    if (op.kind == PathOp::MOVE) pen.move_to(c[0], c[1]);
-    if (op.kind == PathOp::LINE) pen.line_to(c[0], c[1]);
-    if (op.kind == PathOp::CURVE) pen.curve_to(c[0], c[1], c[2], c[3], c[4], c[5]);
-  }
-  pen.finish();
-}
-
-struct Style {
-  const char* name;
-  std::function<void(const Cairo::RefPtr<Cairo::Context>&)> apply;
-  bool fill = false;
-};
 
 // Draws `ops` through a pen of type Pen on a fresh canvas; returns the number of path
 // elements the pen built.
