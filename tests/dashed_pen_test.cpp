@@ -30,38 +30,22 @@ constexpr double kClipX = 20, kClipY = 15, kClipWidth = 120, kClipHeight = 60;
 // back, out past the right edge and back, down, left; with a subpath that starts out
 // there, and curves instead of segments when asked.
 std::vector<Op> excursions(double far, bool curves) {
-  std::vector<Op> ops;
-  double px = 0, py = 0;
-  auto move = [&](double x, double y) {
-    ops.push_back({PathOp::MOVE, {x, y}});
-    px = x;
-    py = y;
-  };
-  auto to = [&](double x, double y) {
-    if (curves) {
-      const double d = (x - px) / 2;
-      ops.push_back({PathOp::CURVE, {px + d, py, x - d, y, x, y}});
-    } else {
-      ops.push_back({PathOp::LINE, {x, y}});
-    }
-    px = x;
-    py = y;
-  };
-  move(25, 40);
-  to(40, 60);
-  to(47, -far);
-  to(55, 30);
-  to(70, 62);
-  to(far, 50);
-  to(90, 25);
-  to(100, far);
-  to(110, 40);
-  to(-far, 45);
-  to(128, 70);
-  move(-far, 20);
-  to(60, 20.5);
-  to(135, 22);
-  return ops;
+  OpsBuilder path(curves);
+  path.move(25, 40);
+  path.to(40, 60);
+  path.to(47, -far);
+  path.to(55, 30);
+  path.to(70, 62);
+  path.to(far, 50);
+  path.to(90, 25);
+  path.to(100, far);
+  path.to(110, 40);
+  path.to(-far, 45);
+  path.to(128, 70);
+  path.move(-far, 20);
+  path.to(60, 20.5);
+  path.to(135, 22);
+  return path.ops;
 }
 
 // Strokes `ops` through a pen of type Pen within the clip; returns the path it built.

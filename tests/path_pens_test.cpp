@@ -26,26 +26,13 @@ constexpr double kClipLeft = 50;
 // A history far out of sight, chevrons pointing right whose miter tips reach into the
 // clip from just left of it, a break, then a line across the clip.
 std::vector<Op> scrolled_history(bool curves) {
-  std::vector<Op> ops{{PathOp::MOVE, {-150, 20}}};
-  double px = -150;
-  double py = 20;
-  auto to = [&](double x, double y) {
-    if (curves) {
-      const double d = (x - px) / 2;
-      ops.push_back({PathOp::CURVE, {px + d, py, x - d, y, x, y}});
-    } else {
-      ops.push_back({PathOp::LINE, {x, y}});
-    }
-    px = x;
-    py = y;
-  };
-  for (double x = -148; x <= 10; x += 2) to(x, std::fmod(x, 4) == 0 ? 20 : 30);
-  for (int i = 0; i < 8; ++i) to(i % 2 ? 44 : 30, 10 + 6 * i);
-  ops.push_back({PathOp::MOVE, {-100, 60}});
-  px = -100;
-  py = 60;
-  for (double x = -90; x <= 110; x += 10) to(x, 60 - std::fmod(x + 100, 20));
-  return ops;
+  OpsBuilder path(curves);
+  path.move(-150, 20);
+  for (double x = -148; x <= 10; x += 2) path.to(x, std::fmod(x, 4) == 0 ? 20 : 30);
+  for (int i = 0; i < 8; ++i) path.to(i % 2 ? 44 : 30, 10 + 6 * i);
+  path.move(-100, 60);
+  for (double x = -90; x <= 110; x += 10) path.to(x, 60 - std::fmod(x + 100, 20));
+  return path.ops;
 }
 
 // Draws `ops` through a pen of type Pen on a fresh canvas; returns the number of path

@@ -15,6 +15,36 @@ struct Op {
   std::vector<double> coords;
 };
 
+/// Builds operations point by point: `to` adds a segment or, with `curves`, the curve a
+/// smoothed line draws between two points (its control points halfway across, at the
+/// points' heights).
+class OpsBuilder {
+public:
+  explicit OpsBuilder(bool curves) : curves_(curves) {}
+
+  void move(double x, double y) {
+    ops.push_back({PathOp::MOVE, {x, y}});
+    x_ = x;
+    y_ = y;
+  }
+  void to(double x, double y) {
+    if (curves_) {
+      const double d = (x - x_) / 2;
+      ops.push_back({PathOp::CURVE, {x_ + d, y_, x - d, y, x, y}});
+    } else {
+      ops.push_back({PathOp::LINE, {x, y}});
+    }
+    x_ = x;
+    y_ = y;
+  }
+
+  std::vector<Op> ops;
+
+private:
+  bool curves_;
+  double x_ = 0, y_ = 0;
+};
+
 /// Hands `ops` to `pen` in order, then finishes it.
 template <typename Pen>
 void add_ops(Pen& pen, const std::vector<Op>& ops) {
