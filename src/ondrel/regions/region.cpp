@@ -8,8 +8,6 @@ namespace Ondrel {
 
 namespace {
 
-bool inside(double value, double floor, double ceil) { return value > floor && value <= ceil; }
-
 // Where a crossing of `limit` that could not be located is put.
 double nearer_end_x(const Point& previous, const Point& current, double limit) {
   return std::fabs(previous.data.value - limit) <= std::fabs(current.data.value - limit) ? previous.x : current.x;
@@ -31,10 +29,6 @@ std::shared_ptr<Region> Region::with_line_color(const Gdk::RGBA& color) {
 std::shared_ptr<Region> Region::with_area_color(const Gdk::RGBA& color) {
   set_area_color(color);
   return shared_from_this();
-}
-
-bool Region::has_at_least_one_point_within(const Point& previous, const Point& current) const {
-  return inside(previous.data.value, floor_, ceil_) || inside(current.data.value, floor_, ceil_);
 }
 
 void Region::handle(const Glib::RefPtr<Intersections>& intersections, const Point& previous, const Point& current,

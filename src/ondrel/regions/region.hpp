@@ -58,7 +58,9 @@ public:
   ///@}
 
   /// True when the value of either point lies above the floor and at most at the ceiling.
-  bool has_at_least_one_point_within(const Point& previous, const Point& current) const;
+  bool has_at_least_one_point_within(const Point& previous, const Point& current) const {
+    return inside(previous.data.value) || inside(current.data.value);
+  }
 
   /// Follows the curve segment from `previous` to `current` (in drawing order) through the
   /// band, deciding from their values whether it enters, leaves, stays inside or stays
@@ -74,6 +76,8 @@ public:
 
 private:
   Region(double floor, double ceil) : floor_(floor), ceil_(ceil) {}
+
+  bool inside(double value) const { return value > floor_ && value <= ceil_; }
 
   bool enter_by_the_bottom(double previous, double current) const { return previous <= floor_ && current > floor_; }
   bool enter_by_the_top(double previous, double current) const { return previous >= ceil_ && current < ceil_; }

@@ -10,6 +10,7 @@
 #include <ondrel/renderers/dashed_pen.hpp>
 #include <ondrel/renderers/path_pens.hpp>
 #include <ondrel/renderers/polyline.hpp>
+#include <ondrel/renderers/value_points.hpp>
 #include <ondrel/style/rgba.hpp>
 
 namespace Ondrel {
@@ -43,21 +44,31 @@ void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Co
   intersections = Intersections::create();
   update_bounding_box(points);
   debug(ctx);
+  detail::ListedPoints listed(points);
+  follow_curve(listed, ctx, config, make_pen);
+}
 
-  const Point* p = &*points.begin();
+template <typename Source, typename MakePen>
+void SmoothLine::follow_curve(Source& points, const Cairo::RefPtr<Cairo::Context>& ctx,
+                              const std::shared_ptr<Config>& config, MakePen make_pen) {
   const std::size_t n = points.size();
   std::size_t pos = 0;
-  while (pos < n && is_gap(p[pos])) ++pos;
+  Point current = points.next();
+  while (is_gap(current) && ++pos < n) current = points.next();
   configure_line(ctx);
   auto pen = make_pen();  // after the style, which tells how far the stroke reaches
-  if (pos < n) pen.move_to(p[pos].x, p[pos].y);
+  if (pos < n) pen.move_to(current.x, current.y);
 
   // One intersector follows every segment: it keeps nothing from one to the next.
   std::optional<BezierIntersector> intersector;
-  if (const std::shared_ptr<Region> region = get_region()) intersector.emplace(region, config);
+  const std::shared_ptr<Region> region = get_region();
+  if (region) intersector.emplace(region, config);
   bool in_run = true;
   for (; pos < n; ++pos) {
-    const Point& previous = p[pos];
+    // Each point is taken once: `current` becomes the one after `previous`, if any.
+    const Point previous = current;
+    const bool has_next = pos + 1 < n;
+    if (has_next) current = points.next();
     if (is_gap(previous)) {
       if (in_run) end_passage_at_gap(*intersections.operator->());
       in_run = false;
@@ -69,10 +80,13 @@ void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Co
     // The pen waits on the run's oldest point while points lie out of area: a scrolled-out
     // history costs no Cairo call per point.
     if (is_out_of_area(previous)) continue;
-    const Point& target = pos + 1 < n && !is_gap(p[pos + 1]) ? p[pos + 1] : previous;
+    const Point& target = has_next && !is_gap(current) ? current : previous;
     const BezierCurve curve = build_bezier_curve_from_points(previous, target);
     pen.curve_to(curve.c1.x, curve.c1.y, curve.c2.x, curve.c2.y, curve.c3.x, curve.c3.y);
-    if (intersector) intersector->intersect(intersections, previous, target, curve);
+    // A segment with neither end in the band records nothing: no call for most of a noisy line.
+    if (intersector && region->has_at_least_one_point_within(previous, target)) {
+      intersector->intersect(intersections, previous, target, curve);
+    }
   }
   pen.finish();
 }
@@ -80,15 +94,13 @@ void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Co
 void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
   g_return_if_fail(ctx);
   g_return_if_fail(config);
-  if (!get_visible()) return;
-  const Glib::RefPtr<Points> points = project_in_view(ctx, config);
-  if (points->empty()) return;
+  if (!get_visible() || values_->empty()) return;
   const std::optional<detail::RasterTarget> target = styled_mask_target(ctx);
   const bool recolour = static_cast<bool>(get_region());
   detail::Premultiplied line;
   if (target && recolour && shades_at_once(ctx, line)) {
     ctx->save();
-    rasterize_curve(*points.operator->(), ctx, config, *target, false);
+    rasterize_curve(ctx, config, *target, false);
     const detail::Premultiplied inside = detail::atop(line, premultiplied_color(get_region()->get_line_color()));
     shade_passages(*target, config).paint(ctx->cobj(), raster().line_mask(), line, inside);
     ctx->restore();
@@ -96,10 +108,10 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
   }
   if (recolour) ctx->push_group();
   if (target) {
-    rasterize_curve(*points.operator->(), ctx, config, *target, false);
+    rasterize_curve(ctx, config, *target, false);
     raster().line_mask().paint(ctx->cobj());
   } else {
-    build_stroked_curve(*points.operator->(), ctx, config);
+    build_stroked_curve(*project_in_view(ctx, config).operator->(), ctx, config);
     ctx->stroke();
   }
   if (!recolour) return;
@@ -161,12 +173,22 @@ void SmoothLine::build_stroked_curve(const Points& points, const Cairo::RefPtr<C
   build_curve(points, ctx, config, [&] { return detail::DashedPen(ctx->cobj()); });
 }
 
-void SmoothLine::rasterize_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                                 const std::shared_ptr<Config>& config, const detail::RasterTarget& target,
-                                 bool with_fill) {
-  build_curve(points, ctx, config,
-              [&] { return raster().start_line(ctx->cobj(), target, points.get_time_scale(), with_fill); });
+void SmoothLine::rasterize_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
+                                 const detail::RasterTarget& target, bool with_fill) {
+  intersections = Intersections::create();
+  const detail::ValueProjection projection(*values_.operator->(), *config);
+  // The line style tells how far left the stroke can be seen; the debug outline, drawn
+  // once the box is known, takes the context's own style.
+  ctx->save();
+  configure_line(ctx);
+  detail::ValuePoints points(*values_.operator->(), projection, detail::hidden_left_of(ctx->cobj()));
+  follow_curve(points, ctx, config,
+               [&] { return raster().start_line(ctx->cobj(), target, projection.time_scale(), with_fill); });
+  ctx->restore();
   raster().stroke();
+  bounding_box = points.box();
+  debug(ctx);
+  configure_line(ctx);
 }
 
 void SmoothLine::update_bounding_box(const Points& points) { bounding_box = detail::points_box(points); }

@@ -83,10 +83,11 @@ protected:
   /// phase of the dashes that show.
   void build_stroked_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                            const std::shared_ptr<Config>& config);
-  /// As `build_visible_curve`, into the raster's strips at `target` instead of a path,
-  /// for the fill beneath too with `with_fill`; then makes the line's mask.
-  void rasterize_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                       const std::shared_ptr<Config>& config, const detail::RasterTarget& target, bool with_fill);
+  /// As `build_visible_curve` for the values in view, projected one at a time, into the
+  /// raster's strips at `target` instead of a path, for the fill beneath too with
+  /// `with_fill`; then makes the line's mask. Leaves the line style applied.
+  void rasterize_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
+                       const detail::RasterTarget& target, bool with_fill);
 
   /// Calls `f(start_x, width, region)` for each recorded passage that has a region and a
   /// rectangle of finite coordinates.
@@ -107,6 +108,11 @@ private:
   template <typename MakePen>
   void build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                    const std::shared_ptr<Config>& config, MakePen make_pen);
+  /// The curve through the points `points` hands out (`size`, at least one, and `next`),
+  /// recorded into `intersections` as it goes.
+  template <typename Source, typename MakePen>
+  void follow_curve(Source& points, const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
+                    MakePen make_pen);
   void update_bounding_box(const Points& points);
 
   Glib::Property<std::shared_ptr<Region>> region_;

@@ -23,18 +23,17 @@ void SmoothLineArea::set_area_alpha(double alpha) {
 void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) {
   g_return_if_fail(ctx);
   g_return_if_fail(config);
-  if (!get_visible()) return;
-  const Glib::RefPtr<Points> points = project_in_view(ctx, config);
-  if (points->empty()) return;
+  if (!get_visible() || values_->empty()) return;
 
   const std::optional<detail::RasterTarget> target = styled_mask_target(ctx);
   detail::Premultiplied line;
   if (target && shades_at_once(ctx, line)) {
     ctx->save();
-    draw_by_masks(*points.operator->(), ctx, config, *target, line);
+    draw_by_masks(ctx, config, *target, line);
     ctx->restore();
     return;
   }
+  const Glib::RefPtr<Points> points = project_in_view(ctx, config);
   ctx->push_group();
   configure_line(ctx);
   const bool dashed = cairo_get_dash_count(ctx->cobj()) > 0;
@@ -64,10 +63,9 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
   ctx->paint();
 }
 
-void SmoothLineArea::draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                                   const std::shared_ptr<Config>& config, const detail::RasterTarget& target,
-                                   const detail::Premultiplied& line) {
-  rasterize_curve(points, ctx, config, target, true);
+void SmoothLineArea::draw_by_masks(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
+                                   const detail::RasterTarget& target, const detail::Premultiplied& line) {
+  rasterize_curve(ctx, config, target, true);
   const std::shared_ptr<Region> region = get_region();
   if (!region) {
     paint_line_and_area_masks(ctx, config->baseline_y(), get_area_alpha());

@@ -39,9 +39,8 @@ protected:
 
 private:
   /// `draw` through the masks at `target`, the line's colour being `line`.
-  void draw_by_masks(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                     const std::shared_ptr<Config>& config, const detail::RasterTarget& target,
-                     const detail::Premultiplied& line);
+  void draw_by_masks(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
+                     const detail::RasterTarget& target, const detail::Premultiplied& line);
 
   Glib::Property<double> area_alpha_;
 };
