@@ -188,33 +188,25 @@ void CoverageMask::write_runs() {
 }
 
 void CoverageMask::write_tile_runs(int left, int right) {
-  // The rows every column's run covers at one level are one store per row; the others
-  // are stored column by column.
-  int top = target_.height, bottom = 0, full_top = 0, full_bottom = target_.height;
+  // The rows every column's run covers at one level are one store per row; the rest of
+  // each run, where the line's band is jagged, is stored down its column.
+  int full_top = 0, full_bottom = target_.height;
   bool one_level = true;
   for (int column = left; column < right; ++column) {
-    const int from = run_top_[column], to = run_bottom_[column];
-    if (from < to) {
-      top = std::min(top, from);
-      bottom = std::max(bottom, to);
-    }
-    full_top = std::max(full_top, from);
-    full_bottom = std::min(full_bottom, to);
+    full_top = std::max(full_top, run_top_[column]);
+    full_bottom = std::min(full_bottom, run_bottom_[column]);
     one_level = one_level && run_level_[column] == run_level_[left];
   }
-  if (!one_level || full_top >= full_bottom) full_top = full_bottom = bottom;
+  if (!one_level || full_top >= full_bottom) full_top = full_bottom = target_.height;
   const std::ptrdiff_t stride = stride_;
-  const auto store_columns = [&](int from, int to) {
-    for (int y = from; y < to; ++y) {
-      unsigned char* const row = data_ + y * stride;
-      for (int column = left; column < right; ++column) {
-        if (run_top_[column] <= y && y < run_bottom_[column]) row[column] = run_level_[column];
-      }
-    }
-  };
-  store_columns(top, full_top);
   for (int y = full_top; y < full_bottom; ++y) std::memset(data_ + y * stride + left, run_level_[left], right - left);
-  store_columns(full_bottom, bottom);
+  for (int column = left; column < right; ++column) {
+    const int top = run_top_[column], bottom = run_bottom_[column];
+    const unsigned char level = run_level_[column];
+    unsigned char* const out = data_ + column;
+    for (int y = top; y < std::min(bottom, full_top); ++y) out[y * stride] = level;
+    for (int y = std::max(top, full_bottom); y < bottom; ++y) out[y * stride] = level;
+  }
 }
 
 void CoverageMask::place(cairo_t* cr) const {
