@@ -32,9 +32,6 @@ void CoverageMask::reset(const RasterTarget& target) {
     touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
     written_bottom_.assign(target.width, 0);
-    run_top_.assign(target.width, 0);
-    run_bottom_.assign(target.width, 0);
-    run_level_.assign(target.width, 0);
   } else {
     cairo_surface_flush(surface_);
   }
@@ -109,33 +106,11 @@ void CoverageMask::write_column(int column) {
   float* const steps = steps_.data();
   uint64_t* const touched = touched_.data();
   int inked = 0;
-  const auto store_rows = [&](int from, int to, int level) {
-    for (int y = from; y < to; ++y) out[y * stride] = static_cast<unsigned char>(level);
-  };
-  const auto level_of = [](float coverage) {
-    return static_cast<int>(std::min(std::max(coverage, 0.0f), 1.0f) * 255 + 0.5f);
-  };
   const auto write_rows = [&](int from, int to, float coverage) {
     if (from >= to) return;
-    const int level = level_of(coverage);
+    const int level = static_cast<int>(std::min(std::max(coverage, 0.0f), 1.0f) * 255 + 0.5f);
     inked |= level;
-    store_rows(from, to, level);
-  };
-  // The longest run waits for `write_runs`; a longer one found later takes its place.
-  int& run_top = run_top_[column];
-  int& run_bottom = run_bottom_[column];
-  run_top = run_bottom = 0;
-  const auto write_run = [&](int from, int to, float coverage) {
-    if (to - from < std::max(kShortRun, run_bottom - run_top)) {
-      write_rows(from, to, coverage);
-      return;
-    }
-    store_rows(run_top, run_bottom, run_level_[column]);
-    const int level = level_of(coverage);
-    inked |= level;
-    run_top = from;
-    run_bottom = to;
-    run_level_[column] = static_cast<unsigned char>(level);
+    for (int y = from; y < to; ++y) out[y * stride] = static_cast<unsigned char>(level);
   };
   float running = 0;
   if (end - begin <= kShortColumn) {
@@ -156,7 +131,7 @@ void CoverageMask::write_column(int column) {
       touched[word] = 0;
       for (; bits != 0; bits &= bits - 1) {
         const int y = word * 64 + __builtin_ctzll(bits);
-        write_run(next, std::min(y, end), running);
+        write_rows(next, std::min(y, end), running);
         next = std::min(y, end);
         running += steps[y];
         if (y < end) {
@@ -167,7 +142,7 @@ void CoverageMask::write_column(int column) {
         steps[y] = 0;
       }
     }
-    write_run(next, end, running);
+    write_rows(next, end, running);
   }
   if (inked) {
     // The rows summed, which may hold a few of nothing at either end.
@@ -179,34 +154,6 @@ void CoverageMask::write_column(int column) {
   }
   rows_begin_ = target_.height;
   rows_end_ = 0;
-}
-
-void CoverageMask::write_runs() {
-  for (int left = 0; left < target_.width; left += kTileWidth) {
-    write_tile_runs(left, std::min(left + kTileWidth, target_.width));
-  }
-}
-
-void CoverageMask::write_tile_runs(int left, int right) {
-  // The rows every column's run covers at one level are one store per row; the rest of
-  // each run, where the line's band is jagged, is stored down its column.
-  int full_top = 0, full_bottom = target_.height;
-  bool one_level = true;
-  for (int column = left; column < right; ++column) {
-    full_top = std::max(full_top, run_top_[column]);
-    full_bottom = std::min(full_bottom, run_bottom_[column]);
-    one_level = one_level && run_level_[column] == run_level_[left];
-  }
-  if (!one_level || full_top >= full_bottom) full_top = full_bottom = target_.height;
-  const std::ptrdiff_t stride = stride_;
-  for (int y = full_top; y < full_bottom; ++y) std::memset(data_ + y * stride + left, run_level_[left], right - left);
-  for (int column = left; column < right; ++column) {
-    const int top = run_top_[column], bottom = run_bottom_[column];
-    const unsigned char level = run_level_[column];
-    unsigned char* const out = data_ + column;
-    for (int y = top; y < std::min(bottom, full_top); ++y) out[y * stride] = level;
-    for (int y = std::max(top, full_bottom); y < bottom; ++y) out[y * stride] = level;
-  }
 }
 
 void CoverageMask::place(cairo_t* cr) const {

@@ -62,8 +62,6 @@ private:
   }
   void touch(int y) { touched_[y >> 6] |= uint64_t{1} << (y & 63); }
   void write_column(int column);
-  void write_runs();
-  void write_tile_runs(int left, int right);
   void place(cairo_t* cr) const;
 
   RasterTarget target_;
@@ -81,20 +79,12 @@ private:
   // Per column, the rows the last fill wrote, whatever frame that was.
   std::vector<int> written_top_;
   std::vector<int> written_bottom_;
-  // Per column, its longest run of one level, which `write_runs` stores row by row
-  // after the columns: a fill's run reaches down to the baseline, and stores down a
-  // column touch a cache line each.
-  std::vector<int> run_top_;
-  std::vector<int> run_bottom_;
-  std::vector<unsigned char> run_level_;
   // The columns written since the last reset and, per tile of kTileWidth columns, the
   // rows: a line crosses a tile in a band much lower than the mask, and only the bands
   // are painted.
   static constexpr int kTileWidth = 32;
   // Columns of up to this many rows are summed row by row, taller ones run by run.
   static constexpr int kShortColumn = 64;
-  // Runs shorter than this are stored at once.
-  static constexpr int kShortRun = 16;
   int ink_left_ = 0, ink_right_ = 0;
   std::vector<int> tile_top_;
   std::vector<int> tile_bottom_;
@@ -136,7 +126,6 @@ void CoverageMask::fill(const StripGrid& grid, Profiles profiles) {
     }
     write_column(column);
   }
-  write_runs();
 }
 
 }  // namespace Ondrel::detail
