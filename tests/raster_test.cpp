@@ -149,6 +149,57 @@ TEST(CoverageMask, FlatPartsCoverEveryRowToTheirEndAndAFrameClearsTheLast) {
   }
 }
 
+TEST(CoverageMask, TallColumnsOfMixedRunsCoverEachRowByTheirShare) {
+  // Wider than one tile of columns, frame after frame on one mask: beside one another,
+  // columns of nothing, of one run to near the bottom, of two or three runs at different
+  // levels and of a short box; then, to the right edge, columns of one level whose runs
+  // mostly overlap.
+  constexpr int kWidth = 40, kHeight = 200;
+  struct Box {
+    float top, bottom, value;
+  };
+  const auto boxes = [](int column, int frame) {
+    const float shift = 7.0f * frame;
+    if (column >= 32) return std::vector<Box>{{40.0f + column % 3 + shift, 170.5f - column % 2, 1}};
+    switch ((column + frame) % 5) {
+      case 1: return std::vector<Box>{{10.0f + column + shift, 190, 1}};
+      case 2: return std::vector<Box>{{30 + shift, 100, 0.5f}, {100, 180 + shift / 2, 1}};
+      case 3: return std::vector<Box>{{5.5f, 195.5f - shift, 0.25f}, {50, 60.5f, 0.5f}};
+      case 4: return std::vector<Box>{{20 + shift, 60.25f, 1}};
+      default: return std::vector<Box>{};
+    }
+  };
+  const detail::StripGrid grid = detail::StripGrid::anchored(kWidth, 1, 0, 0, 0);
+  detail::CoverageMask mask;
+  for (int frame = 0; frame < 3; ++frame) {
+    Canvas canvas(kWidth, kHeight);
+    const auto target = detail::raster_target(canvas.ctx->cobj());
+    ASSERT_TRUE(target);
+    mask.reset(*target);
+    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
+      const double x = grid.center(j);
+      if (x < 0 || x >= kWidth) return 0;
+      const std::vector<Box> column = boxes(static_cast<int>(x), frame);
+      for (std::size_t i = 0; i < column.size(); ++i) {
+        out[i] = detail::StripProfile::box(column[i].top, column[i].bottom, column[i].value);
+      }
+      return static_cast<int>(column.size());
+    });
+    canvas.ctx->set_source_rgba(0, 0, 0, 1);
+    mask.paint(canvas.ctx->cobj());
+    for (int x = 0; x < kWidth; ++x) {
+      for (int y = 0; y < kHeight; ++y) {
+        double coverage = 0;
+        for (const Box& box : boxes(x, frame)) {
+          coverage += box.value * std::max(0.0, std::min<double>(y + 1, box.bottom) - std::max<double>(y, box.top));
+        }
+        const int expected = static_cast<int>(std::lround(std::min(coverage, 1.0) * 255));
+        EXPECT_NEAR(canvas.at(x, y).alpha, expected, 1) << "column " << x << " row " << y << " frame " << frame;
+      }
+    }
+  }
+}
+
 TEST(RasterTarget, MasksOnlyWhereTheyPaintWhatPathsPaint) {
   Canvas canvas(400, 300);
   cairo_t* cr = canvas.ctx->cobj();
