@@ -201,9 +201,37 @@ std::vector<Case> every_case() {
       }
     }
   }
+  // Bars some ten pixels wide with gaps between them, as a chart of few values draws them.
+  for (const Wave w : {Wave::SMOOTH, Wave::NOISY}) cases.push_back({Kind::BAR, 0.08, w, false});
   return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRenderer, Fidelity, testing::ValuesIn(every_case()));
+
+// A renderer keeps its masks from frame to frame: a frame of other values, as a chart
+// whose values were stamped anew draws, must show nothing of what the last one left.
+TEST(FidelityAcrossFrames, AFrameOfOtherValuesShowsNothingOfTheLastOne) {
+  for (const Kind kind : {Kind::BAR, Kind::LINE_AREA}) {
+    SCOPED_TRACE(name_of(kind));
+    const double newest = pinned_newest_timestamp();
+    auto config = slow_layout(kXMax);
+    auto values = wave(2.0, Wave::NOISY, newest);
+    auto renderer = renderer_of(kind, values, false);
+    const auto draw = [&](const Cairo::RefPtr<Cairo::Context>& ctx) {
+      ctx->rectangle(20, 20, kAreaWidth, 260);
+      ctx->clip();
+      renderer->draw(ctx, config);
+    };
+    Canvas first_fast(kXMax + 20, 300), first_exact(kXMax + 20, 300);
+    draw_both_ways(first_fast, first_exact, newest, 0.37, draw);
+    values->clear();
+    for (const TimestampedValue& value : *wave(0.08, Wave::SMOOTH, newest).operator->()) values->add(value);
+    Canvas fast(kXMax + 20, 300), exact(kXMax + 20, 300);
+    draw_both_ways(fast, exact, newest, 0.37, draw);
+    const Ondrel::Testing::Fidelity f = compare(fast, exact);
+    EXPECT_LE(f.share_over_128(), 0.005) << f.describe();
+    EXPECT_NEAR(f.ink_ratio(), 1, 0.03) << f.describe();
+  }
+}
 
 }  // namespace
