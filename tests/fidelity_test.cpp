@@ -225,7 +225,8 @@ TEST(FidelityAcrossFrames, AFrameOfOtherValuesShowsNothingOfTheLastOne) {
     Canvas first_fast(kXMax + 20, 300), first_exact(kXMax + 20, 300);
     draw_both_ways(first_fast, first_exact, newest, 0.37, draw);
     values->clear();
-    for (const TimestampedValue& value : *wave(0.08, Wave::SMOOTH, newest).operator->()) values->add(value);
+    const Glib::RefPtr<Values> others = wave(0.08, Wave::SMOOTH, newest);
+    for (const TimestampedValue& value : *others.operator->()) values->add(value);
     Canvas fast(kXMax + 20, 300), exact(kXMax + 20, 300);
     draw_both_ways(fast, exact, newest, 0.37, draw);
     const Ondrel::Testing::Fidelity f = compare(fast, exact);
