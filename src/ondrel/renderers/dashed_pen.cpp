@@ -125,21 +125,16 @@ void DashedPen::segment(double x, double y) {
   y_ = y;
   double t0 = 0, t1 = 1;
   const bool meets = clip_segment(box_, x0, y0, dx, dy, t0, t1);
-  if (!outside_) {
-    if (!meets || t1 >= 1) {
-      cairo_line_to(cr_, x, y);
+  if (outside_) {
+    if (!meets) {
+      travelled_ += length;
       return;
     }
-    if (t1 > 0) cairo_line_to(cr_, x0 + t1 * dx, y0 + t1 * dy);
-    leave(x0 + t1 * dx, y0 + t1 * dy, (1 - t1) * length);
-    return;
+    travelled_ += t0 * length;
+    come_back(x0 + t0 * dx, y0 + t0 * dy);
+  } else if (!meets) {
+    t1 = 1;  // a pen in the box misses it only by rounding
   }
-  if (!meets) {
-    travelled_ += length;
-    return;
-  }
-  travelled_ += t0 * length;
-  come_back(x0 + t0 * dx, y0 + t0 * dy);
   if (t1 >= 1) {
     cairo_line_to(cr_, x, y);
     return;
