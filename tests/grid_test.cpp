@@ -355,6 +355,53 @@ TEST(Grid, LinesScrollWithTheWindow) {
             (std::vector<int>{60, 120, 180, 240, 300, 360, 420, 480, 540}));
 }
 
+TEST(Grid, VerticalLinesPaintAsOnePathOfThemWould) {
+  // The lines of the paused window stand on the columns 63, 123 .. 543; lines wide
+  // enough to meet must blend where they meet once, not once per line.
+  struct Case {
+    double width;
+    std::optional<Dash> dash;
+    double device_scale;
+    Gdk::RGBA color;
+  };
+  const Case cases[] = {
+      {0.5, std::nullopt, 1, rgba(0.5, 0.5, 0.5, 0.2)},
+      {0.5, std::nullopt, 2, rgba(0.5, 0.5, 0.5, 0.2)},
+      {0.5, std::nullopt, 0.5, rgba(0.9, 0.2, 0.1, 0.6)},
+      {3, Dash{{4, 2}, 1}, 1, rgba(0.2, 0.3, 0.9, 1)},
+      {57, std::nullopt, 1, rgba(1, 1, 1, 0.5)},    // two pixels apart
+      {59.5, std::nullopt, 1, rgba(1, 1, 1, 0.5)},  // sharing the pixel between them
+      {62, std::nullopt, 1, rgba(1, 1, 1, 0.5)},    // overlapping
+      {57, std::nullopt, 0.5, rgba(1, 1, 1, 0.5)},  // a device pixel apart
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width << ", scale " << c.device_scale);
+    Canvas canvas(kWidth, kHeight), expected(kWidth, kHeight);
+    for (const Canvas* picture : {&canvas, &expected}) {
+      cairo_surface_set_device_scale(picture->surface->cobj(), c.device_scale, c.device_scale);
+      picture->ctx->set_source_rgb(0.1, 0.1, 0.1);
+      picture->ctx->paint();
+    }
+    auto config = make_paused_config(canvas);
+    config->x_axis->axis->set_visible(false);
+    config->x_axis->labels->set_visible(false);
+    config->y_axis->set_visible(false);
+    config->y_axis->lines->set_visible(false);
+    config->x_axis->lines->set_width(c.width);
+    config->x_axis->lines->set_color(c.color);
+    config->x_axis->lines->dash = c.dash;
+    Grid::create()->draw(canvas.ctx, config);
+
+    config->x_axis->lines->configure(expected.ctx);
+    for (int column = 63; column <= 543; column += 60) {
+      expected.ctx->move_to(column + 0.5, 270.5);
+      expected.ctx->line_to(column + 0.5, 10.5);
+    }
+    expected.ctx->stroke();
+    EXPECT_EQ(difference(canvas, expected).pixels, 0);
+  }
+}
+
 TEST(Grid, HiddenTimeAxisKeepsTheLinesAndDropsTheLabels) {
   for (const bool axis_visible : {true, false}) {
     Canvas canvas(kWidth, kHeight);

@@ -25,6 +25,23 @@ double clock_label_width(const Cairo::RefPtr<Cairo::Context>& ctx, const Font& f
   return 1.25 * extents.x_advance;
 }
 
+// Whether vertical lines `spacing` pixels apart, stroked `width` wide on `ctx`, never
+// touch the same device pixel: then each can be stroked on its own with the pixels of one
+// path. Cairo composites a path over its whole extent (the drawing area, for a frame's
+// lines), a lone line over its own column.
+bool apart_in_device_pixels(const Cairo::RefPtr<Cairo::Context>& ctx, double spacing, double width) {
+  // A pixel of antialiasing on either side.
+  constexpr double kMargin = 2;
+  // Columns are whole pixels: two lines may come a pixel closer than their times.
+  double gap = std::floor(spacing) - 1 - width, gap_y = 0;
+  if (!(gap > 0) || !std::isfinite(gap)) return false;
+  double across = 0, along = 1;
+  ctx->user_to_device_distance(across, along);
+  ctx->user_to_device_distance(gap, gap_y);
+  // Only where the lines stay vertical on the device.
+  return across == 0 && gap_y == 0 && std::fabs(gap) >= kMargin;
+}
+
 }  // namespace
 
 void Grid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config) const {
@@ -51,10 +68,13 @@ void Grid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sha
     const double top = padding.top + 0.5;
     const double bottom = static_cast<double>(config->get_height()) + 0.5 - padding.bottom;
     x_axis.lines->configure(ctx);
+    const bool one_by_one =
+        apart_in_device_pixels(ctx, ticks.line_step * window.pixels_per_second, x_axis.lines->get_width());
     ticks.for_each(window, right, from, to, [&](double x, double, bool) {
       const double column = detail::saturating_int(x) + 0.5;
       ctx->move_to(column, bottom);
       ctx->line_to(column, top);
+      if (one_by_one) ctx->stroke();
     });
     ctx->stroke();
     restore(ctx);

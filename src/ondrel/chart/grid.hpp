@@ -17,8 +17,8 @@ namespace Ondrel {
 /// or shrinks to 1, 2 or 5 times a power of ten of the interval (`TimeTicks`). Labels go
 /// on every line, or on every 2nd, 5th, 10th, ... line when they would collide: never
 /// moved off their lines, and never two within a clock label's width (plus a quarter).
-/// Per frame the grid strokes the lines in one path and draws only the lines and labels
-/// that fall inside the drawing area and the clip. Labels show the second a line's time
+/// Per frame the grid draws only the lines and labels that fall inside the drawing area and
+/// the clip; lines too close to keep their pixels apart are stroked in one path. Labels show the second a line's time
 /// falls in; a time outside the calendar GDateTime can show keeps its line but gets no
 /// label. A window whose scale, or an interval, is not positive and finite gets no lines.
 class Grid : public detail::GridBase {

@@ -40,16 +40,17 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
   if (!has_point_) move_to(x1, y1);
   const double ax = x_, ay = y_;
   const double dx = mask_x(x3), dy = target_.mask_y(y3);
-  // Whether the curve is narrow or hidden, from its control points before rounding: most
-  // curves of a dense line are, and need no more.
-  const double rough_b = target_.mask_x(x1), rough_c = target_.mask_x(x2);
-  const double left = std::min({ax, rough_b, rough_c, dx}), right = std::max({ax, rough_b, rough_c, dx});
+  // Whether the curve is narrow or hidden, from its control points' x on the grid: most
+  // curves of a dense line are, and need no more. Inner control points within the ends,
+  // as those of a smoothed line, make it narrow exactly where its chord is (`to`,
+  // `take_dense`).
+  const double bx = mask_x(x1), cx = mask_x(x2);
+  const double left = std::min({ax, bx, cx, dx}), right = std::max({ax, bx, cx, dx});
   if (right - left < kDenseWidth || right < low_ || left > high_ || !std::isfinite(right - left)) {
     to(dx, dy);
     return;
   }
-  const double bx = mask_x(x1), by = target_.mask_y(y1);
-  const double cx = mask_x(x2), cy = target_.mask_y(y2);
+  const double by = target_.mask_y(y1), cy = target_.mask_y(y2);
   flatten_cubic({{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}}, kMaxHalvings, [this](double x, double y) { to(x, y, true); });
 }
 
