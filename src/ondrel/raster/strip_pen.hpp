@@ -95,6 +95,9 @@ private:
   // `leave`), and their extremes: selected, not branched to.
   static Stretch stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end, double leave);
   void settle(const Stretch& stretch, const ValueSteps& steps);
+  void trace_back(const Stretch& stretch, double from_x, double from_y, const ValueSteps& steps);
+  // A dense segment from the pen, in strip k - 1, to (x, y) in strip k.
+  void step_into(int k, double x, double y);
   void to(double x, double y, bool exact = false);  // mask pixels; `exact` strokes it whatever its width
   void end_run();
 
