@@ -87,17 +87,16 @@ void stroke_envelope(const CenterlineEnvelope& envelope, const StripGrid& grid, 
     Widening peak, trough;
     if (s.lowest < chord_top) peak = turn(grid, s.lowest_x, reach, s.lowest, chord_top);
     if (s.highest > chord_bottom) trough = turn(grid, s.highest_x, reach, chord_bottom, s.highest);
-    for (long j = chord.first; j <= chord.last; ++j) {
-      const double x = grid.center(static_cast<int>(j));
-      const double top = chord.top(x), bottom = chord.bottom(x);
-      if (top <= bottom) spans.widen_within(j, top, bottom);
-    }
-    // The strips that either turn reaches, each widened once by their hull.
+    // The strips that any of the three reach, each widened once by their hull.
     long first = LONG_MAX, last = LONG_MIN;
+    take_in(chord.first, chord.last, first, last);
     take_in(peak.first, peak.last, first, last);
     take_in(trough.first, trough.last, first, last);
     for (long j = first; j <= last; ++j) {
-      double top = HUGE_VAL, bottom = -HUGE_VAL;
+      const double x = grid.center(static_cast<int>(j));
+      const double chord_top_at = chord.top(x), chord_bottom_at = chord.bottom(x);
+      const bool covered = j >= chord.first && j <= chord.last && chord_top_at <= chord_bottom_at;
+      double top = covered ? chord_top_at : HUGE_VAL, bottom = covered ? chord_bottom_at : -HUGE_VAL;
       for (const Widening* w : {&peak, &trough}) {
         const bool within = j >= w->first && j <= w->last;
         top = std::min(top, within ? w->top : HUGE_VAL);
