@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -379,6 +380,70 @@ TEST(SmoothLine, OpenPassageAtTheEndIsPaintedToItsLastEnd) {
     EXPECT_EQ(pixel.red, 0) << x;
   }
   EXPECT_EQ(on_curve(canvas, 250, 240, 272).red, 255);
+}
+
+// Through masks, a stretch of values closer than a pixel is drawn as its chords and
+// followed through the band from the values: the passages must be those of the curve,
+// the same limits entered and left, each end within half the values' spacing of the
+// curve's (a crossing lies on the same segment both ways).
+TEST(SmoothLine, PassagesOfADenseLineThroughMasksAreThoseOfTheCurve) {
+  constexpr int kCount = 1600;
+  const auto noise = [](int i) {
+    uint64_t z = static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 29)) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<double>((z ^ (z >> 32)) % 1000) / 250 - 2;  // -2 .. 2
+  };
+  const auto dense = [](int i) { return 20 + 0.125 * i; };
+  struct Case {
+    const char* name;
+    std::function<double(int)> x;  // of the i-th value, the last one at 220
+    std::function<double(int)> value;
+    int capacity;  // less than kCount: the buffer has wrapped
+  };
+  const std::vector<Case> cases = {
+      {"noisy across the floor and the ceiling", dense,
+       [&](int i) { return 15 + 8 * std::sin(i * 0.02) + noise(i); }, kCount},
+      // A gap after a value at the floor ends the passage where the last value inside left it.
+      {"on the limits, flat and with gaps", dense,
+       [](int i) { return i % 240 == 22 ? kNan : std::vector<double>{5, 10, 15, 20, 25, 20, 15, 10}[(i / 3) % 8]; },
+       kCount},
+      {"with gaps", dense, [&](int i) { return i % 97 == 50 ? kNan : 12 + 4 * std::sin(i * 0.05) + noise(i); }, kCount},
+      {"dense and sparse stretches", [](int i) { return 220 - 0.125 * (kCount - 1 - i) - 3 * ((kCount - 1 - i) / 40); },
+       [&](int i) { return 15 + 8 * std::sin(i * 0.02) + noise(i); }, kCount / 8},
+      {"in a wrapped buffer", dense, [&](int i) { return 10 + noise(i) * 1.5; }, kCount * 2 / 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto values = Values::create(c.capacity);
+    const double now = static_cast<double>(g_get_real_time() / 1000);
+    const double last_x = c.x(kCount - 1);
+    for (int i = 0; i < kCount; ++i) values->add({now - (last_x - c.x(i)) * 1024 * 1000, c.value(i)});
+    auto config = slow_layout(220);
+    const auto passages_of = [&](bool exact) {
+      auto renderer = styled<SmoothLine>(values, band());
+      renderer->get_line()->set_width(1);
+      Canvas canvas(240, 300);
+      canvas.ctx->rectangle(20, 20, 200, 260);
+      canvas.ctx->clip();
+      const detail::ExactPathsRequest paths(canvas.ctx->cobj(), exact);
+      renderer->draw(canvas.ctx, config);
+      return renderer->intersections;
+    };
+    const Glib::RefPtr<Intersections> fast = passages_of(false), curve = passages_of(true);
+    ASSERT_GT(curve->size(), 5u);
+    ASSERT_EQ(fast->size(), curve->size());
+    for (std::size_t i = 0; i < curve->size(); ++i) {
+      SCOPED_TRACE("passage " + std::to_string(i));
+      const Glib::RefPtr<Intersection> a = fast->get(i), b = curve->get(i);
+      EXPECT_NEAR(a->get_start_x(), b->get_start_x(), 0.0625);
+      EXPECT_NEAR(a->get_end_x(), b->get_end_x(), 0.0625);
+      EXPECT_EQ(a->entered_at, b->entered_at);
+      ASSERT_EQ(a->exited_at.has_value(), b->exited_at.has_value());
+      if (b->exited_at && !std::isnan(*b->exited_at)) {
+        EXPECT_EQ(a->exited_at, b->exited_at);
+      }
+    }
+  }
 }
 
 TEST(SmoothLine, NonFiniteValuesLeaveGapsAndLaterValuesDraw) {

@@ -40,16 +40,17 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
   if (!has_point_) move_to(x1, y1);
   const double ax = x_, ay = y_;
   const double dx = mask_x(x3), dy = target_.mask_y(y3);
-  // Whether the curve is narrow or hidden, from its control points before rounding: most
-  // curves of a dense line are, and need no more.
-  const double rough_b = target_.mask_x(x1), rough_c = target_.mask_x(x2);
-  const double left = std::min({ax, rough_b, rough_c, dx}), right = std::max({ax, rough_b, rough_c, dx});
+  // Whether the curve is narrow or hidden, from its control points' x on the grid: most
+  // curves of a dense line are, and need no more. Inner control points within the ends,
+  // as those of a smoothed line, make it narrow exactly where its chord is (`to`,
+  // `take_dense`).
+  const double bx = mask_x(x1), cx = mask_x(x2);
+  const double left = std::min({ax, bx, cx, dx}), right = std::max({ax, bx, cx, dx});
   if (right - left < kDenseWidth || right < low_ || left > high_ || !std::isfinite(right - left)) {
     to(dx, dy);
     return;
   }
-  const double bx = mask_x(x1), by = target_.mask_y(y1);
-  const double cx = mask_x(x2), cy = target_.mask_y(y2);
+  const double by = target_.mask_y(y1), cy = target_.mask_y(y2);
   flatten_cubic({{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}}, kMaxHalvings, [this](double x, double y) { to(x, y, true); });
 }
 
@@ -79,6 +80,14 @@ double from_order_key(int64_t key) {
   double value = 0;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+// Where `steps` places a value, mask pixels.
+double x_at(const ValueSteps& steps, const TimestampedValue& value) {
+  return static_cast<double>(static_cast<int64_t>(steps.x_of(value)) + steps.x_origin) / kSteps;
+}
+double y_at(const ValueSteps& steps, const TimestampedValue& value) {
+  return static_cast<double>(static_cast<int64_t>(steps.y_of(value)) + steps.y_origin) / kSteps;
 }
 
 }  // namespace
@@ -194,6 +203,11 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
   // Later values lie no further left than the first, which the pen's rounding may have
   // placed in the strip before.
   bool entered = value != end && steps.x_of(*value) >= j * kStripSteps;
+  // The last stretch settled and where the pen stood before it, while the pen stays at
+  // its end: where the pen's last segment starts is looked for once, as it returns.
+  Stretch last{};
+  double last_from_x = 0, last_from_y = 0;
+  bool pending = false;
   while (true) {
     const double leave = entered ? stamp_reaching(steps, (j + 1) * kStripSteps) : -HUGE_VAL;
     entered = true;
@@ -207,6 +221,10 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     }
     value = stretch.end;
     if (value != stretch.first) {
+      last = stretch;
+      last_from_x = x_;
+      last_from_y = y_;
+      pending = true;
       settle(stretch, steps);
       least = std::min(least, stretch.least);
       most = std::max(most, stretch.most);
@@ -219,12 +237,21 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     const int64_t at_x = static_cast<int64_t>(sx);
     const double to_x = static_cast<double>(at_x + steps.x_origin) / kSteps;
     if (std::abs(to_x - x_) >= kDenseWidth) break;
-    to(to_x, static_cast<double>(static_cast<int64_t>(steps.y_of(*value)) + steps.y_origin) / kSteps);
+    const double to_y = y_at(steps, *value);
+    const int k = static_cast<int>(at_x / ValueSteps::kPerStrip);
+    if (k == j + 1) {
+      step_into(k, to_x, to_y);
+      pending = false;
+    } else if (to_x != x_ || to_y != y_) {
+      to(to_x, to_y);
+      pending = false;
+    }
     least = std::min(least, key);
     most = std::max(most, key);
     ++value;
-    j = static_cast<int>(at_x / ValueSteps::kPerStrip);
+    j = k;
   }
+  if (pending) trace_back(last, last_from_x, last_from_y, steps);
   if (least <= most) {
     seen.lowest = std::min(seen.lowest, from_order_key(least));
     seen.highest = std::max(seen.highest, from_order_key(most));
@@ -243,42 +270,53 @@ StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, con
   return stretch;
 }
 
-// Merges the stretch into its strip and moves the pen to its last point, after the
-// last segment of some length.
+// Merges the stretch into its strip and moves the pen to its last point.
 void StripPen::settle(const Stretch& stretch, const ValueSteps& steps) {
-  const auto x_at = [&](const TimestampedValue* value) {
-    return static_cast<double>(static_cast<int64_t>(steps.x_of(*value)) + steps.x_origin) / kSteps;
-  };
-  const auto y_at = [&](const TimestampedValue* value) {
-    return static_cast<double>(static_cast<int64_t>(steps.y_of(*value)) + steps.y_origin) / kSteps;
-  };
   // y falls as the value grows, unless the value axis is upside down.
   const bool falls = steps.y_per_unit >= 0;
-  const TimestampedValue* top = falls ? stretch.most_at : stretch.least_at;
-  const TimestampedValue* bottom = falls ? stretch.least_at : stretch.most_at;
-  const TimestampedValue* last = stretch.end - 1;
-  const double x = x_at(last), y = y_at(last);
+  const TimestampedValue& top = *(falls ? stretch.most_at : stretch.least_at);
+  const TimestampedValue& bottom = *(falls ? stretch.least_at : stretch.most_at);
+  const TimestampedValue& last = stretch.end[-1];
+  const double x = x_at(steps, last), y = y_at(steps, last);
   const auto f = [](double mask) { return static_cast<float>(mask); };
-  const CenterlineEnvelope::Strip part{f(y_at(top)), f(y_at(bottom)), f(y), f(y),
-                                       f(x_at(stretch.first)), f(x), f(x_at(top)), f(x_at(bottom))};
+  const CenterlineEnvelope::Strip part{f(y_at(steps, top)),  f(y_at(steps, bottom)),
+                                       f(y),
+                                       f(y),
+                                       f(x_at(steps, *stretch.first)),
+                                       f(x),
+                                       f(x_at(steps, top)),
+                                       f(x_at(steps, bottom))};
   dense_.merge(stretch.j, part);
   if (centre_) centre_->merge(stretch.j, part);
-  // The start of the last segment: the latest point before the last one that differs
-  // from it, the pen's own point as the stretch began included.
-  for (const TimestampedValue* value = last; value-- != stretch.first;) {
-    const double before_x = x_at(value), before_y = y_at(value);
-    if (before_x != x || before_y != y) {
+  x_ = x;
+  y_ = y;
+}
+
+// The start of the last segment once `stretch` took the pen on from (from_x, from_y):
+// the latest point before the last one that differs from it, the pen's own point as the
+// stretch began included.
+void StripPen::trace_back(const Stretch& stretch, double from_x, double from_y, const ValueSteps& steps) {
+  for (const TimestampedValue* value = stretch.end - 1; value-- != stretch.first;) {
+    const double before_x = x_at(steps, *value), before_y = y_at(steps, *value);
+    if (before_x != x_ || before_y != y_) {
       px_ = before_x;
       py_ = before_y;
-      x_ = x;
-      y_ = y;
       return;
     }
   }
-  if (x_ != x || y_ != y) {
-    px_ = x_;
-    py_ = y_;
+  if (from_x != x_ || from_y != y_) {
+    px_ = from_x;
+    py_ = from_y;
   }
+}
+
+void StripPen::step_into(int k, double x, double y) {
+  const double ax = x_, ay = y_;
+  dense_.step(k - 1, ax, ay, x, y);
+  if (centre_) centre_->step(k - 1, ax, ay, x, y);
+  ++segments_;
+  px_ = ax;
+  py_ = ay;
   x_ = x;
   y_ = y;
 }

@@ -13,6 +13,10 @@ namespace Ondrel {
 
 class Intersections;
 
+namespace detail {
+class ChordPassages;
+}  // namespace detail
+
 /// The kinds of step of a curve relative to a band.
 enum class RegionHandleStatus { ENTER = 0, EXIT = 1, WITHIN = 2, OUT = 3 };
 
@@ -75,6 +79,8 @@ public:
               GetIntersection get_intersection);
 
 private:
+  friend class detail::ChordPassages;  // follows dense stretches from the values alone
+
   Region(double floor, double ceil) : floor_(floor), ceil_(ceil) {}
 
   bool inside(double value) const { return value > floor_ && value <= ceil_; }

@@ -5,6 +5,7 @@
 #include <ondrel/core/debug.hpp>
 #include <ondrel/layout/config.hpp>
 #include <ondrel/regions/bezier_intersector.hpp>
+#include <ondrel/regions/chord_passages.hpp>
 #include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/column_shades.hpp>
 #include <ondrel/renderers/dashed_pen.hpp>
@@ -45,12 +46,13 @@ void SmoothLine::build_curve(const Points& points, const Cairo::RefPtr<Cairo::Co
   update_bounding_box(points);
   debug(ctx);
   detail::ListedPoints listed(points);
-  follow_curve(listed, ctx, config, make_pen);
+  // A list hands out its points one by one: no chords are taken.
+  follow_curve(listed, ctx, config, make_pen, [](std::size_t, std::size_t) {});
 }
 
-template <typename Source, typename MakePen>
+template <typename Source, typename MakePen, typename FollowChords>
 void SmoothLine::follow_curve(Source& points, const Cairo::RefPtr<Cairo::Context>& ctx,
-                              const std::shared_ptr<Config>& config, MakePen make_pen) {
+                              const std::shared_ptr<Config>& config, MakePen make_pen, FollowChords follow_chords) {
   const std::size_t n = points.size();
   std::size_t pos = 0;
   Point current = points.next();
@@ -87,6 +89,14 @@ void SmoothLine::follow_curve(Source& points, const Cairo::RefPtr<Cairo::Context
     if (intersector && region->has_at_least_one_point_within(previous, target)) {
       intersector->intersect(intersections, previous, target, curve);
     }
+    if (&target != &current) continue;
+    // Where the points lie closer than the pen's dense width, the curve differs from its
+    // chords by less: a pen that takes the values themselves draws those at once.
+    Point before_last;
+    const std::size_t taken = points.take_segments(pen, before_last, current);
+    if (taken == 0) continue;
+    if (region) follow_chords(pos + 1, pos + 1 + taken);
+    pos += taken;
   }
   pen.finish();
 }
@@ -182,8 +192,14 @@ void SmoothLine::rasterize_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const
   ctx->save();
   configure_line(ctx);
   detail::ValuePoints points(*values_.operator->(), projection, detail::hidden_left_of(ctx->cobj()));
+  const std::shared_ptr<Region> region = get_region();
+  const std::size_t skipped = values_->size() - points.size();  // the buffer's index of the first point
+  const auto follow_chords = [&](std::size_t from, std::size_t last) {
+    detail::ChordPassages(*region, intersections, *values_.operator->(), projection).follow(skipped + from, skipped + last);
+  };
   follow_curve(points, ctx, config,
-               [&] { return raster().start_line(ctx->cobj(), target, projection.time_scale(), with_fill); });
+               [&] { return raster().start_line(ctx->cobj(), target, projection.time_scale(), with_fill); },
+               follow_chords);
   ctx->restore();
   raster().stroke();
   bounding_box = points.box();

@@ -109,10 +109,12 @@ private:
   void build_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                    const std::shared_ptr<Config>& config, MakePen make_pen);
   /// The curve through the points `points` hands out (`size`, at least one, and `next`),
-  /// recorded into `intersections` as it goes.
-  template <typename Source, typename MakePen>
+  /// recorded into `intersections` as it goes. Where `points` draws a dense stretch as
+  /// its chords at once (`take_segments`), `follow_chords(from, last)` records the
+  /// passages of the chords from the point at position `from` to that at `last`.
+  template <typename Source, typename MakePen, typename FollowChords>
   void follow_curve(Source& points, const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
-                    MakePen make_pen);
+                    MakePen make_pen, FollowChords follow_chords);
   void update_bounding_box(const Points& points);
 
   Glib::Property<std::shared_ptr<Region>> region_;
