@@ -1,6 +1,7 @@
 #include <cairomm/surface.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -263,6 +264,49 @@ TEST(CoverageMask, TallColumnsOfMixedRunsCoverEachRowByTheirShare) {
         const int expected = static_cast<int>(std::lround(std::min(coverage, 1.0) * 255));
         EXPECT_NEAR(canvas.at(x, y).alpha, expected, 1) << "column " << x << " row " << y << " frame " << frame;
       }
+    }
+  }
+}
+
+TEST(CoverageMask, SlopedPartsCoverEachRowByTheIntegralOverIt) {
+  // Profiles of a fill or of bars, one frame after another on one mask: rising or
+  // falling over many rows, with and without a flat part, corners on whole rows and
+  // within one row, reaching past either edge, and two profiles in one column.
+  constexpr int kHeight = 150;
+  struct Frame {
+    const char* name;
+    std::vector<detail::StripProfile> profiles;
+  };
+  const Frame frames[] = {
+      {"a long rise to a baseline", {{10.3f, 90.7f, 140, 140, 1}}},
+      {"a rise then a fall", {{5.5f, 40.25f, 60, 130.75f, 0.8f}}},
+      {"corners on whole rows", {{20, 50, 80, 110, 1}}},
+      {"a rise within one row", {{30.2f, 30.9f, 120.5f, 120.5f, 1}}},
+      {"beyond both edges", {{-40, 30.5f, 100, 200, 1}}},
+      {"a band across the baseline", {{15.5f, 70.25f, 70.25f, 70.25f, 0.6f}, {70.25f, 70.25f, 70.25f, 121.5f, 0.4f}}},
+      {"a short column", {{40.5f, 52.25f, 52.25f, 60, 1}}},
+  };
+  const detail::StripGrid grid = detail::StripGrid::anchored(8, 1, 0, 0, 0);
+  detail::CoverageMask mask;
+  for (const Frame& frame : frames) {
+    Canvas canvas(8, kHeight);
+    const auto target = detail::raster_target(canvas.ctx->cobj());
+    ASSERT_TRUE(target);
+    mask.reset(*target);
+    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
+      const double x = grid.center(j);
+      if (x < 2 || x > 4) return 0;
+      std::copy(frame.profiles.begin(), frame.profiles.end(), out);
+      return static_cast<int>(frame.profiles.size());
+    });
+    canvas.ctx->set_source_rgba(0, 0, 0, 1);
+    mask.paint(canvas.ctx->cobj());
+    for (int y = 0; y < kHeight; ++y) {
+      double coverage = 0;
+      for (const detail::StripProfile& p : frame.profiles) coverage += p.integral_to(y + 1.0) - p.integral_to(y);
+      const int expected = static_cast<int>(std::lround(std::clamp(coverage, 0.0, 1.0) * 255));
+      EXPECT_NEAR(canvas.at(2, y).alpha, expected, 1) << frame.name << ", row " << y;
+      EXPECT_EQ(canvas.at(1, y).alpha, 0) << frame.name << ", row " << y;
     }
   }
 }
