@@ -10,6 +10,17 @@ namespace {
 // branch per value where the line stays out of the band or strictly in it.
 constexpr std::ptrdiff_t kBlock = 8;
 
+// The extremes of a block, reduced in pairs: three dependent steps, not seven.
+void extremes_of(const TimestampedValue* block, double& lowest, double& highest) {
+  double low[kBlock / 2], high[kBlock / 2];
+  for (std::ptrdiff_t k = 0; k < kBlock / 2; ++k) {
+    low[k] = std::min(block[2 * k].value, block[2 * k + 1].value);
+    high[k] = std::max(block[2 * k].value, block[2 * k + 1].value);
+  }
+  lowest = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
+  highest = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
+}
+
 }  // namespace
 
 void ChordPassages::follow(std::size_t from, std::size_t last) const {
@@ -45,11 +56,8 @@ void ChordPassages::follow(std::size_t from, std::size_t last) const {
     index += length;
     const TimestampedValue* const end = current + length;
     for (; end - current >= kBlock; current += kBlock) {
-      double lowest = current->value, highest = lowest;
-      for (std::ptrdiff_t k = 1; k < kBlock; ++k) {
-        lowest = std::min(lowest, current[k].value);
-        highest = std::max(highest, current[k].value);
-      }
+      double lowest = 0, highest = 0;
+      extremes_of(current, lowest, highest);
       const TimestampedValue* const block_last = current + kBlock - 1;
       if (!previous_in && (highest <= floor || lowest > ceil)) {
         previous = block_last;
