@@ -13,11 +13,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart_parts.hpp"
 #include "canvas.hpp"
 #include "legend_entries.hpp"
+#include "pixel_difference.hpp"
 #include <ondrel/chart/chart.hpp>
 #include <ondrel/chart/chart_error.hpp>
 #include <ondrel/chart/noop_legend.hpp>
@@ -191,6 +193,69 @@ TEST(ChartRender, TwentySeriesAllShowInTheLegendInsideTheWidgetFromTheFirstFrame
     EXPECT_EQ(config->padding.bottom,
               static_cast<int>(config->x_axis->labels->get_extents().height) + 15 + static_cast<int>(box.height) + 5)
         << "the drawing area gave up the rows' height";
+  }
+}
+
+TEST(ChartRender, AChartDrawnAgainAfterAChangeDrawsWhatANewChartDraws) {
+  // A chart keeps its labels' texts and glyphs from frame to frame: none of them may
+  // outlive a name, a tick interval, a font, the theme or the device scale. Every step
+  // changes the picture.
+  struct State {
+    std::string name = "cpu";
+    float tick_interval = 10;
+    uint8_t font_size = 10;
+    bool follows_theme = false;
+    double device_scale = 1;
+  };
+  const double end = 1.7e12;
+  const auto set_up = [&](Chart& chart, const Glib::RefPtr<Serie>& serie, const State& state) {
+    serie->set_name(state.name);
+    chart.config->x_axis->set_tick_interval(state.tick_interval);
+    chart.config->x_axis->labels->get_font()->set_size(state.font_size);
+    chart.get_legend()->labels->get_font()->set_size(state.font_size);
+    chart.set_follows_theme(state.follows_theme);
+    chart.set_span_end(end);
+  };
+  const auto draw = [](Chart& chart, const State& state) {
+    Canvas canvas(400, 300);
+    cairo_surface_set_device_scale(canvas.surface->cobj(), state.device_scale, state.device_scale);
+    canvas.ctx = Cairo::Context::create(canvas.surface);
+    chart.render(canvas.ctx, 400 / static_cast<int>(state.device_scale), 300 / static_cast<int>(state.device_scale));
+    return canvas;
+  };
+  const auto new_chart = [&](const State& state) {
+    auto chart = std::make_unique<Chart>(Config::create());
+    auto serie = line_serie("", rgba(1, 0, 0, 1), 1);
+    serie->add_with_timestamp(30, static_cast<int64_t>(end) - 20000);
+    serie->add_with_timestamp(50, static_cast<int64_t>(end));
+    chart->add_serie(serie);
+    set_up(*chart, serie, state);
+    return std::make_pair(std::move(chart), serie);
+  };
+  const std::function<void(State&)> steps[] = {
+      [](State&) {},
+      [](State& s) { s.name = "processor"; },
+      [](State& s) { s.tick_interval = 4; },
+      [](State& s) { s.font_size = 13; },
+      [](State& s) { s.follows_theme = true; },
+      [](State& s) { s.device_scale = 2; },
+  };
+  State state;
+  auto [chart, serie] = new_chart(state);
+  std::optional<Canvas> before;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(testing::Message() << "step " << i);
+    steps[i](state);
+    set_up(*chart, serie, state);
+    const Canvas again = draw(*chart, state);
+    auto fresh = new_chart(state);
+    draw(*fresh.first, state);
+    const Canvas expected = draw(*fresh.first, state);
+    EXPECT_EQ(Testing::difference(again, expected).pixels, 0);
+    if (before) {
+      EXPECT_NE(Testing::difference(*before, expected).pixels, 0) << "the step changes nothing to tell";
+    }
+    before.emplace(expected);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -446,6 +447,47 @@ TEST(Grid, ClockLabelsShowTheRoundTimesOfTheirLines) {
     show_only_clock_labels(*config);
     Grid::create()->draw(canvas.ctx, config);
     EXPECT_EQ(difference(canvas, clock_labels(*config, c.seconds)).pixels, 0) << (c.span ? *c.span : 0);
+  }
+}
+
+TEST(Grid, AGridDrawnAgainAfterAChangeDrawsWhatANewGridDraws) {
+  // The grid keeps its labels' texts and glyphs from frame to frame; none of them may
+  // outlive what it was made from. Every step changes the picture.
+  const char* const zone = g_getenv("TZ");
+  const std::optional<std::string> saved_zone = zone ? std::optional<std::string>(zone) : std::nullopt;
+  Canvas measuring(1, 1);
+  auto config = make_paused_config(measuring);
+  set_ticks(*config, {0, 100, 200}, 1);
+  const std::function<void(Config&)> steps[] = {
+      [](Config&) {},
+      [](Config& c) { c.x_axis->set_tick_interval(20); },
+      [](Config& c) { c.view.end = kEnd + 13000; },
+      [](Config& c) { c.x_axis->labels->get_font()->set_size(12); },
+      [](Config& c) { c.x_axis->labels->get_font()->set_face("Serif"); },
+      [](Config& c) { c.y_axis->labels->get_font()->set_weight(Cairo::FONT_WEIGHT_BOLD); },
+      [](Config& c) { c.y_axis->set_unit(" %"); },
+      [](Config& c) { c.x_axis->labels->get_font()->set_color(rgba(0.9, 0.6, 0.1, 1)); },
+      [](Config&) { g_setenv("TZ", "XYZ-5:30", TRUE); },
+      [](Config&) { g_setenv("TZ", "XYZ+7", TRUE); },
+  };
+  auto grid = Grid::create();
+  std::optional<Canvas> before;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(testing::Message() << "step " << i);
+    steps[i](*config);
+    Canvas again(kWidth, kHeight), fresh(kWidth, kHeight);
+    grid->draw(again.ctx, config);
+    Grid::create()->draw(fresh.ctx, config);
+    EXPECT_EQ(difference(again, fresh).pixels, 0);
+    if (before) {
+      EXPECT_NE(difference(*before, fresh).pixels, 0) << "the step changes nothing to tell";
+    }
+    before.emplace(std::move(fresh));
+  }
+  if (saved_zone) {
+    g_setenv("TZ", saved_zone->c_str(), TRUE);
+  } else {
+    g_unsetenv("TZ");
   }
 }
 

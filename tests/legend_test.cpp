@@ -3,12 +3,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "debug_outlines.hpp"
 #include "canvas.hpp"
 #include "legend_entries.hpp"
+#include "pixel_difference.hpp"
 #include <ondrel/chart/horizontal_legend.hpp>
 #include <ondrel/chart/noop_legend.hpp>
 #include <ondrel/layout/config.hpp>
@@ -99,6 +102,45 @@ TEST(HorizontalLegend, LaysOutSquaresAndNamesInOneRow) {
   EXPECT_EQ(box.width, first_width + 35 + second_width + 35);
   EXPECT_EQ(box.height, 10);
   EXPECT_FALSE(canvas.ctx->has_current_point()) << "the path is cleared";
+}
+
+TEST(HorizontalLegend, ALegendDrawnAgainAfterAChangeDrawsWhatANewLegendDraws) {
+  // The legend keeps its names' glyphs from frame to frame; none may outlive its name or
+  // its font. Every step changes the picture.
+  auto cpu = serie_named("cpu", rgba(1, 0, 0, 1));
+  auto memory = serie_named("memory", rgba(0, 0, 1, 1));
+  auto config = layout();
+  auto legend = HorizontalLegend::create();
+  const std::function<void()> steps[] = {
+      [] {},
+      [&] { cpu->set_name("processor"); },
+      [&] { memory->set_name("a name long enough to be cut at twenty ems of its font"); },
+      [&] { memory->set_main_color(rgba(0, 0.8, 0.2, 1)); },
+      [&] { cpu->set_visible(false); },
+      [&] { legend->labels->get_font()->set_size(14); },
+      [&] { legend->labels->get_font()->set_slant(Cairo::FONT_SLANT_ITALIC); },
+      [&] { legend->labels->get_font()->set_color(rgba(1, 1, 1, 1)); },
+      [&] { config->set_width(300); },
+  };
+  legend->add_legend(cpu);
+  legend->add_legend(memory);
+  std::optional<Canvas> before;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(testing::Message() << "step " << i);
+    steps[i]();
+    Canvas again(400, 340), fresh(400, 340);
+    legend->draw(again.ctx, config);
+    auto new_legend = HorizontalLegend::create();
+    new_legend->labels = legend->labels;
+    new_legend->add_legend(cpu);
+    new_legend->add_legend(memory);
+    new_legend->draw(fresh.ctx, config);
+    EXPECT_EQ(Testing::difference(again, fresh).pixels, 0);
+    if (before) {
+      EXPECT_NE(Testing::difference(*before, fresh).pixels, 0) << "the step changes nothing to tell";
+    }
+    before.emplace(std::move(fresh));
+  }
 }
 
 TEST(HorizontalLegend, WithoutSeriesTheBoxIsTheEmptyRow) {

@@ -1,6 +1,7 @@
 #include <cairomm/surface.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -70,9 +71,9 @@ TEST(SegmentStroker, SamplesTheStrokeAtStripCentresExactlyInY) {
   detail::StrokeStyle style;
   style.half_width = 1.5;
   detail::SegmentStroker stroker(grid, spans, style);
-  stroker.segment(10, 20, 30, 20);
-  stroker.segment(30, 20, 30.01, 40);  // a turn down: a miter at (30, 20) once joined
-  stroker.join(10, 20, 30, 20, 30.01, 40);
+  const detail::Heading in = stroker.segment(10, 20, 30, 20);
+  const detail::Heading out = stroker.segment(30, 20, 30.01, 40);  // a turn down: a miter at (30, 20) once joined
+  stroker.join(30, 20, in, out, detail::SegmentStroker::JoinPart::whole);
   for (int j = 0; j < grid.count; ++j) {
     const double x = grid.center(j);
     if (x > 10.2 && x < 28) {
@@ -86,6 +87,73 @@ TEST(SegmentStroker, SamplesTheStrokeAtStripCentresExactlyInY) {
       EXPECT_TRUE(spans.empty(j)) << x;
     }
   }
+}
+
+namespace {
+
+// Strokes the polyline through (xs, ys) as the pen strokes a sparse run: each segment,
+// then its join of the given part with the last segment of some length.
+void stroke_run(detail::SegmentStroker& stroker, const std::vector<double>& xs, const std::vector<double>& ys,
+                detail::SegmentStroker::JoinPart part) {
+  detail::Heading last;
+  for (std::size_t i = 1; i < xs.size(); ++i) {
+    if (xs[i] == xs[i - 1] && ys[i] == ys[i - 1]) continue;
+    const detail::Heading heading = stroker.segment(xs[i - 1], ys[i - 1], xs[i], ys[i]);
+    if (last.valid) stroker.join(xs[i - 1], ys[i - 1], last, heading, part);
+    last = heading;
+  }
+}
+
+}  // namespace
+
+TEST(SegmentStroker, AJoinBetweenTwoRectanglesAddsNoMoreThanItsOuterEdges) {
+  // The rest of a join lies between the rectangles' ends and its outer edges: every
+  // strip's hull spans it already. Zig-zags of sharp and blunt turns, random walks and
+  // walks that double back, under every join, miter limits that cut some and widths
+  // from a hair to many strips.
+  struct Style {
+    cairo_line_join_t join;
+    double miter_limit;
+  };
+  const Style styles[] = {{CAIRO_LINE_JOIN_MITER, 10}, {CAIRO_LINE_JOIN_MITER, 1.5}, {CAIRO_LINE_JOIN_MITER, 1},
+                          {CAIRO_LINE_JOIN_BEVEL, 10}, {CAIRO_LINE_JOIN_ROUND, 10}};
+  const double half_widths[] = {0.5, 0.1, 1.3, 6};
+  uint64_t state = 11;
+  const auto uniform = [&state] { return static_cast<double>(next_random(state) >> 11) / 9007199254740992.0; };
+  int widened_by_joins = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    const detail::StripGrid grid = detail::StripGrid::anchored(60, 8, 3 * uniform(), 1000 * uniform(), 0.5);
+    std::vector<double> xs{5 + 5 * uniform()}, ys{30};
+    for (int i = 0; i < 24; ++i) {
+      const double u = uniform(), v = uniform();
+      switch (trial % 3) {
+        case 0: xs.push_back(xs.back() + 0.45 + 1.5 * u); ys.push_back(30 + (i % 2 ? 1 : -1) * 20 * v); break;
+        case 1: xs.push_back(xs.back() + 6 * (u - 0.3)); ys.push_back(ys.back() + 16 * (v - 0.5)); break;
+        default:  // back along the last segment, or on along it
+          xs.push_back(i % 3 ? xs.back() + std::round(4 * u) / 2 : 2 * xs.back() - xs[xs.size() - 2]);
+          ys.push_back(i % 3 ? ys.back() + std::round(8 * (v - 0.5)) / 2 : 2 * ys.back() - ys[ys.size() - 2]);
+      }
+    }
+    detail::StrokeStyle style;
+    style.join = styles[trial % 5].join;
+    style.miter_limit = styles[trial % 5].miter_limit;
+    style.half_width = half_widths[(trial / 5) % 4];
+    detail::StripSpans whole, outer, none;
+    for (detail::StripSpans* spans : {&whole, &outer, &none}) spans->reset(grid.count);
+    detail::SegmentStroker by_shape(grid, whole, style), by_edges(grid, outer, style);
+    stroke_run(by_shape, xs, ys, detail::SegmentStroker::JoinPart::whole);
+    stroke_run(by_edges, xs, ys, detail::SegmentStroker::JoinPart::outer_edges);
+    detail::SegmentStroker rectangles_only(grid, none, style);
+    for (std::size_t i = 1; i < xs.size(); ++i) rectangles_only.segment(xs[i - 1], ys[i - 1], xs[i], ys[i]);
+    for (int j = 0; j < grid.count; ++j) {
+      ASSERT_EQ(whole.empty(j), outer.empty(j)) << "trial " << trial << ", strip " << j;
+      if (whole.empty(j)) continue;
+      EXPECT_NEAR(outer.top(j), whole.top(j), 1e-4) << "trial " << trial << ", strip " << j;
+      EXPECT_NEAR(outer.bottom(j), whole.bottom(j), 1e-4) << "trial " << trial << ", strip " << j;
+      widened_by_joins += none.empty(j) || whole.top(j) < none.top(j) - 1e-3 || whole.bottom(j) > none.bottom(j) + 1e-3;
+    }
+  }
+  EXPECT_GT(widened_by_joins, 10000) << "the joins reach beyond the rectangles";
 }
 
 TEST(CoverageMask, RowsTakeTheShareOfTheProfileThatCoversThem) {
@@ -196,6 +264,49 @@ TEST(CoverageMask, TallColumnsOfMixedRunsCoverEachRowByTheirShare) {
         const int expected = static_cast<int>(std::lround(std::min(coverage, 1.0) * 255));
         EXPECT_NEAR(canvas.at(x, y).alpha, expected, 1) << "column " << x << " row " << y << " frame " << frame;
       }
+    }
+  }
+}
+
+TEST(CoverageMask, SlopedPartsCoverEachRowByTheIntegralOverIt) {
+  // Profiles of a fill or of bars, one frame after another on one mask: rising or
+  // falling over many rows, with and without a flat part, corners on whole rows and
+  // within one row, reaching past either edge, and two profiles in one column.
+  constexpr int kHeight = 150;
+  struct Frame {
+    const char* name;
+    std::vector<detail::StripProfile> profiles;
+  };
+  const Frame frames[] = {
+      {"a long rise to a baseline", {{10.3f, 90.7f, 140, 140, 1}}},
+      {"a rise then a fall", {{5.5f, 40.25f, 60, 130.75f, 0.8f}}},
+      {"corners on whole rows", {{20, 50, 80, 110, 1}}},
+      {"a rise within one row", {{30.2f, 30.9f, 120.5f, 120.5f, 1}}},
+      {"beyond both edges", {{-40, 30.5f, 100, 200, 1}}},
+      {"a band across the baseline", {{15.5f, 70.25f, 70.25f, 70.25f, 0.6f}, {70.25f, 70.25f, 70.25f, 121.5f, 0.4f}}},
+      {"a short column", {{40.5f, 52.25f, 52.25f, 60, 1}}},
+  };
+  const detail::StripGrid grid = detail::StripGrid::anchored(8, 1, 0, 0, 0);
+  detail::CoverageMask mask;
+  for (const Frame& frame : frames) {
+    Canvas canvas(8, kHeight);
+    const auto target = detail::raster_target(canvas.ctx->cobj());
+    ASSERT_TRUE(target);
+    mask.reset(*target);
+    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
+      const double x = grid.center(j);
+      if (x < 2 || x > 4) return 0;
+      std::copy(frame.profiles.begin(), frame.profiles.end(), out);
+      return static_cast<int>(frame.profiles.size());
+    });
+    canvas.ctx->set_source_rgba(0, 0, 0, 1);
+    mask.paint(canvas.ctx->cobj());
+    for (int y = 0; y < kHeight; ++y) {
+      double coverage = 0;
+      for (const detail::StripProfile& p : frame.profiles) coverage += p.integral_to(y + 1.0) - p.integral_to(y);
+      const int expected = static_cast<int>(std::lround(std::clamp(coverage, 0.0, 1.0) * 255));
+      EXPECT_NEAR(canvas.at(2, y).alpha, expected, 1) << frame.name << ", row " << y;
+      EXPECT_EQ(canvas.at(1, y).alpha, 0) << frame.name << ", row " << y;
     }
   }
 }

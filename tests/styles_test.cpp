@@ -2,13 +2,18 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas.hpp"
 #include "log_capture.hpp"
+#include "pixel_difference.hpp"
 #include <ondrel/style/ellipsized_text.hpp>
 #include <ondrel/style/font.hpp>
+#include <ondrel/style/glyph_run.hpp>
 #include <ondrel/style/labels.hpp>
 #include <ondrel/style/path.hpp>
 #include <ondrel/style/rgba.hpp>
@@ -260,13 +265,14 @@ TEST(EllipsizedText, KeepsTheLongestWholeCharacterPrefixThatFitsWithTheEllipsis)
     return extents.width;
   };
   const std::string ellipsis = "\u2026";
+  Ondrel::detail::TextRuns runs;
   for (const std::string text : {"processor load", "\u00e9t\u00e9 \u00e0 l\u2019\u00e9cole", "\u65e5\u672c\u8a9e\u306e\u540d\u524d"}) {
     SCOPED_TRACE(text);
     Cairo::TextExtents extents{};
-    EXPECT_EQ(Ondrel::detail::ellipsized_text(canvas.ctx, text, width_of(text), extents), text) << "fits whole";
+    EXPECT_EQ(Ondrel::detail::ellipsized_text(canvas.ctx, runs, text, width_of(text), extents), text) << "fits whole";
     const glong characters = g_utf8_strlen(text.c_str(), -1);
     for (const double limit : {width_of(text) - 0.5, width_of(text) / 2, 0.0}) {
-      const std::string cut = Ondrel::detail::ellipsized_text(canvas.ctx, text, limit, extents);
+      const std::string cut = Ondrel::detail::ellipsized_text(canvas.ctx, runs, text, limit, extents);
       ASSERT_TRUE(g_utf8_validate(cut.c_str(), -1, nullptr)) << "cut between whole characters";
       ASSERT_GE(cut.size(), ellipsis.size());
       const std::string prefix = cut.substr(0, cut.size() - ellipsis.size());
@@ -282,5 +288,101 @@ TEST(EllipsizedText, KeepsTheLongestWholeCharacterPrefixThatFitsWithTheEllipsis)
         EXPECT_GT(width_of(text.substr(0, longer - text.c_str()) + ellipsis), limit) << "one more would not fit";
       }
     }
+  }
+}
+
+namespace {
+
+// Where the current point of `ctx` is, (0, 0) without one.
+std::pair<double, double> current_point(const Canvas& canvas) {
+  double x = 0, y = 0;
+  canvas.ctx->get_current_point(x, y);
+  return {x, y};
+}
+
+bool same_extents(const Cairo::TextExtents& a, const Cairo::TextExtents& b) {
+  return a.x_bearing == b.x_bearing && a.y_bearing == b.y_bearing && a.width == b.width && a.height == b.height &&
+         a.x_advance == b.x_advance && a.y_advance == b.y_advance;
+}
+
+}  // namespace
+
+TEST(GlyphRun, ShowsAndMeasuresTheTextAsCairoDoes) {
+  struct Case {
+    std::string text;
+    int size;
+    double device_scale;
+    cairo_hint_metrics_t hint_metrics;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"12:34:56", 10, 1, CAIRO_HINT_METRICS_DEFAULT, 10, 20},
+      {"12:34:56", 10, 1, CAIRO_HINT_METRICS_OFF, 10.3, 20.7},
+      {"0.25 MB", 13, 2, CAIRO_HINT_METRICS_DEFAULT, 7.71, 30.01},
+      {"0.25 MB", 13, 1.5, CAIRO_HINT_METRICS_OFF, 511.123, 40.5},
+      {"\u00e9t\u00e9 \u2026 \u65e5\u672c", 17, 1, CAIRO_HINT_METRICS_OFF, 3.3, 33.3},
+      {"", 10, 1, CAIRO_HINT_METRICS_DEFAULT, 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " at " << c.size << ", scale " << c.device_scale);
+    Canvas shown(600, 80), expected(600, 80);
+    for (Canvas* canvas : {&shown, &expected}) {
+      cairo_surface_set_device_scale(canvas->surface->cobj(), c.device_scale, c.device_scale);
+      canvas->ctx = Cairo::Context::create(canvas->surface);
+      Cairo::FontOptions options;
+      options.set_hint_metrics(static_cast<Cairo::HintMetrics>(c.hint_metrics));
+      canvas->ctx->set_font_options(options);
+      canvas->ctx->set_font_size(c.size);
+    }
+    Cairo::TextExtents measured{};
+    expected.ctx->get_text_extents(c.text, measured);
+    const detail::GlyphRun run(cairo_get_scaled_font(shown.ctx->cobj()), c.text);
+    shown.ctx->move_to(c.x, c.y);
+    run.show(shown.ctx);
+    run.show(shown.ctx);
+    expected.ctx->move_to(c.x, c.y);
+    expected.ctx->show_text(c.text);
+    expected.ctx->show_text(c.text);
+    EXPECT_EQ(difference(shown, expected).pixels, 0);
+    EXPECT_EQ(current_point(shown), current_point(expected)) << "the second text follows the first";
+    EXPECT_EQ(shown.ctx->has_current_point(), expected.ctx->has_current_point());
+    EXPECT_TRUE(same_extents(run.get_extents(), measured));
+  }
+}
+
+TEST(TextRuns, FollowTheScaledFontOfTheContext) {
+  // Every step gives the text other extents: a run kept from the step before would show.
+  const std::string text = "10:20:30";
+  Canvas canvas(200, 40);
+  detail::TextRuns runs;
+  const std::function<void(Canvas&)> steps[] = {
+      [](Canvas& c) { c.ctx->set_font_size(10); },
+      [](Canvas& c) { c.ctx->set_font_size(14); },
+      [](Canvas& c) { c.ctx->select_font_face("Serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_NORMAL); },
+      [](Canvas& c) { c.ctx->select_font_face("Serif", Cairo::FONT_SLANT_NORMAL, Cairo::FONT_WEIGHT_BOLD); },
+      [](Canvas& c) { c.ctx->scale(1.5, 1.5); },
+      [](Canvas& c) {
+        Cairo::FontOptions options;
+        options.set_hint_metrics(Cairo::HINT_METRICS_OFF);
+        c.ctx->set_font_options(options);
+      },
+      [](Canvas& c) {
+        c.surface = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, 200, 40);
+        cairo_surface_set_device_scale(c.surface->cobj(), 2, 2);
+        c.ctx = Cairo::Context::create(c.surface);
+      },
+  };
+  std::optional<Cairo::TextExtents> before;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(testing::Message() << "step " << i);
+    steps[i](canvas);
+    runs.next_frame();
+    Cairo::TextExtents measured{};
+    canvas.ctx->get_text_extents(text, measured);
+    EXPECT_TRUE(same_extents(runs.of(canvas.ctx, text).get_extents(), measured));
+    if (before) {
+      EXPECT_FALSE(same_extents(*before, measured)) << "the step changes nothing to tell";
+    }
+    before = measured;
   }
 }

@@ -10,7 +10,6 @@
 #include <ondrel/core/saturating.hpp>
 #include <ondrel/layout/config.hpp>
 #include <ondrel/layout/time_ticks.hpp>
-#include <ondrel/style/clock_text.hpp>
 
 namespace Ondrel {
 
@@ -18,11 +17,9 @@ namespace {
 
 // What a clock label needs along the axis: the widest clock text and a quarter of it
 // as the gap to the next.
-double clock_label_width(const Cairo::RefPtr<Cairo::Context>& ctx, const Font& font) {
+double clock_label_width(const Cairo::RefPtr<Cairo::Context>& ctx, const Font& font, detail::TextRuns& runs) {
   font.configure(ctx);
-  Cairo::TextExtents extents{};
-  ctx->get_text_extents("00:00:00", extents);
-  return 1.25 * extents.x_advance;
+  return 1.25 * runs.of(ctx, "00:00:00").get_extents().x_advance;
 }
 
 // Whether vertical lines `spacing` pixels apart, stroked `width` wide on `ctx`, never
@@ -51,7 +48,11 @@ void Grid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sha
   const bool lines = x_axis.lines->get_visible();
   const bool labels = x_axis.get_visible() && x_axis.labels->get_visible();
   if (!lines && !labels) return;
-  const double label_width = labels ? clock_label_width(ctx, *x_axis.labels->get_font()) : 0.0;
+  if (labels) {
+    clock_texts_.next_frame();
+    clock_runs_.next_frame();
+  }
+  const double label_width = labels ? clock_label_width(ctx, *x_axis.labels->get_font(), clock_runs_) : 0.0;
   const TimeWindow window = config->time_window();
   const TimeTicks ticks =
       TimeTicks::choose(window, x_axis.get_tick_interval(), x_axis.get_tick_length(), label_width);
@@ -84,12 +85,11 @@ void Grid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sha
     x_axis.labels->get_font()->configure(ctx);
     ticks.for_each(window, right, from, to, [&](double x, double seconds, bool labelled) {
       if (!labelled) return;
-      const std::string text = detail::clock_text(seconds);
+      const std::string& text = clock_texts_.of(seconds);
       if (text.empty()) return;
-      Cairo::TextExtents extents{};
-      ctx->get_text_extents(text, extents);
-      ctx->move_to(x + 0.5 - extents.width / 2, baseline);
-      ctx->show_text(text);
+      const detail::GlyphRun& run = clock_runs_.of(ctx, text);
+      ctx->move_to(x + 0.5 - run.get_extents().width / 2, baseline);
+      run.show(ctx);
     });
     ctx->begin_new_path();
   }

@@ -3,6 +3,8 @@
 #include <glibmm/refptr.h>
 
 #include <ondrel/chart/grid_base.hpp>
+#include <ondrel/style/clock_texts.hpp>
+#include <ondrel/style/text_runs.hpp>
 
 namespace Ondrel {
 
@@ -32,6 +34,11 @@ public:
 protected:
   /// Use `create`.
   Grid() : Glib::ObjectBase("OndrelGrid") {}
+
+private:
+  // The clock labels' texts and glyphs, from frame to frame.
+  mutable detail::ClockTexts clock_texts_;
+  mutable detail::TextRuns clock_runs_;
 };
 
 }  // namespace Ondrel

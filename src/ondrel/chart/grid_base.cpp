@@ -95,6 +95,7 @@ void GridBase::render_hgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
   const bool labels = y_axis.get_visible() && y_axis.labels->get_visible();
   const double baseline = config->baseline_y();
   const double ratio = y_axis.get_ratio();
+  if (labels) value_runs_.next_frame();
   for (const float value : y_axis.ticks.values) {
     const double y = baseline - value * ratio;
     if (b.y.min > y) break;
@@ -109,11 +110,10 @@ void GridBase::render_hgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
       y_axis.labels->get_font()->configure(ctx);
       const Glib::ustring label = format_for_y_axis(y_axis.get_unit(), value);
       std::string repaired;
-      const std::string& text = displayable_text(label, repaired);
-      Cairo::TextExtents extents{};
-      ctx->get_text_extents(text, extents);
+      const GlyphRun& run = value_runs_.of(ctx, displayable_text(label, repaired));
+      const Cairo::TextExtents& extents = run.get_extents();
       ctx->move_to(b.x.min - extents.width - 5, y + extents.height / 2 + 0.5);
-      ctx->show_text(text);
+      run.show(ctx);
       ctx->stroke();
     }
   }

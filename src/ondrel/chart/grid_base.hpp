@@ -8,6 +8,7 @@
 #include <memory>
 
 #include <ondrel/core/drawable.hpp>
+#include <ondrel/style/text_runs.hpp>
 
 namespace Ondrel {
 
@@ -68,6 +69,8 @@ protected:
 private:
   Glib::Property<bool> visible_;
   Glib::Property<Gdk::RGBA> main_color_;
+  // The value labels' glyphs, from frame to frame.
+  mutable TextRuns value_runs_;
 };
 
 }  // namespace detail

@@ -53,6 +53,7 @@ void HorizontalLegend::layout(const Cairo::RefPtr<Cairo::Context>& ctx, const st
       std::max(0.0, std::min(double{kMaxNameEms} * font.get_size(), static_cast<double>(row_width - kTextOffset)));
 
   // First pass: texts, their widths and rows, in offsets from the row's start.
+  name_runs_.next_frame();
   placed_.resize(series.size());
   entry_boxes_.resize(series.size());
   row_height_ = kSquareHeight;
@@ -61,7 +62,8 @@ void HorizontalLegend::layout(const Cairo::RefPtr<Cairo::Context>& ctx, const st
   for (std::size_t i = 0; i < series.size(); ++i) {
     const Glib::ustring name = series[i]->get_name();
     Cairo::TextExtents extents{};
-    placed_[i].text = detail::ellipsized_text(ctx, detail::displayable_text(name, repaired), name_limit, extents);
+    placed_[i].text = detail::ellipsized_text(ctx, name_runs_, detail::displayable_text(name, repaired), name_limit,
+                                               extents);
     placed_[i].text_height = extents.height;
     const int64_t text_width = detail::saturating_int(extents.width);
     if (x > 0 && x + kTextOffset + text_width > row_width) {
@@ -104,7 +106,7 @@ void HorizontalLegend::paint(const Cairo::RefPtr<Cairo::Context>& ctx) {
     }
     const double h = placed_[i].text_height;
     ctx->move_to(entry.x + kTextOffset, entry.y + h + (row_height_ - h) / 2);
-    ctx->show_text(placed_[i].text);
+    name_runs_.of(ctx, placed_[i].text).show(ctx);
   }
   ctx->stroke();
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <ondrel/chart/legend.hpp>
+#include <ondrel/style/text_runs.hpp>
 
 namespace Ondrel {
 
@@ -61,6 +62,8 @@ private:
 
   std::vector<Placed> placed_;
   double row_height_ = kSquareHeight;
+  // The names' glyphs, from frame to frame.
+  detail::TextRuns name_runs_;
 };
 
 }  // namespace Ondrel

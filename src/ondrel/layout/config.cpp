@@ -12,12 +12,12 @@ namespace Ondrel {
 
 namespace {
 
-Cairo::TextExtents measure(const Cairo::RefPtr<Cairo::Context>& ctx, const Font& font, const Glib::ustring& text) {
+Cairo::TextExtents measure(const Cairo::RefPtr<Cairo::Context>& ctx, detail::TextRuns& runs, const Font& font,
+                           const Glib::ustring& text) {
   font.configure(ctx);
-  Cairo::TextExtents extents{};
   std::string repaired;
-  ctx->get_text_extents(detail::displayable_text(text, repaired), extents);
-  return extents;
+  runs.next_frame();
+  return runs.of(ctx, detail::displayable_text(text, repaired)).get_extents();
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ void Config::configure_y_max_labels_extents(const Cairo::RefPtr<Cairo::Context>&
   if (y_axis->get_visible() && y_axis->labels->get_visible()) {
     const Glib::ustring& unit = y_axis->get_unit();
     const Glib::ustring text = y_axis->get_max_displayed_value() + (unit.empty() ? Glib::ustring("__") : unit);
-    extents = measure(ctx, *y_axis->labels->get_font(), text);
+    extents = measure(ctx, y_label_runs_, *y_axis->labels->get_font(), text);
   }
   y_axis->labels->set_extents(extents);
 }
@@ -53,7 +53,7 @@ void Config::configure_y_max_labels_extents(const Cairo::RefPtr<Cairo::Context>&
 void Config::configure_x_max_labels_extents(const Cairo::RefPtr<Cairo::Context>& ctx) {
   Cairo::TextExtents extents{};
   if (x_axis->get_visible() && x_axis->labels->get_visible()) {
-    extents = measure(ctx, *x_axis->labels->get_font(), "00:00:00");
+    extents = measure(ctx, x_label_runs_, *x_axis->labels->get_font(), "00:00:00");
   }
   x_axis->labels->set_extents(extents);
 }

@@ -12,6 +12,7 @@
 #include <ondrel/layout/time_view.hpp>
 #include <ondrel/layout/x_axis.hpp>
 #include <ondrel/layout/y_axis.hpp>
+#include <ondrel/style/text_runs.hpp>
 
 namespace Ondrel {
 
@@ -73,6 +74,9 @@ private:
 
   int width_ = 0;
   int height_ = 0;
+  // The widest labels' glyphs, from frame to frame.
+  detail::TextRuns y_label_runs_;
+  detail::TextRuns x_label_runs_;
 };
 
 }  // namespace Ondrel

@@ -41,16 +41,21 @@ public:
       }
       // Or into the next strip, as most others do.
       if (k == j + 1) {
-        const double edge = grid_.left(static_cast<int>(k));
-        const double y = y0 + (edge - x0) * ((y1 - y0) / (x1 - x0));
         put(j, x0, y0);
-        put(j, edge, y);
-        put(k, edge, y);
-        put(k, x1, y1);
+        step(j, x0, y0, x1, y1);
         return;
       }
     }
     add_crossing_segment(x0, y0, x1, y1);
+  }
+
+  /// Adds the segment from (x0, y0), taken last into strip `j`, to (x1, y1) in strip j + 1.
+  void step(long j, double x0, double y0, double x1, double y1) {
+    const double edge = grid_.left(static_cast<int>(j + 1));
+    const double y = y0 + (edge - x0) * ((y1 - y0) / (x1 - x0));
+    extend(strips_[j], static_cast<float>(edge), static_cast<float>(y));
+    put(j + 1, edge, y);
+    put(j + 1, x1, y1);
   }
 
   /// Takes into strip `j`, which holds something already, the points that `part` sums up

@@ -29,6 +29,7 @@ void CoverageMask::reset(const RasterTarget& target) {
     }
     direct_.assign(target.height + 2, 0);
     steps_.assign(target.height + 2, 0);
+    slopes_.assign(target.height + 2, 0);
     touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
     written_bottom_.assign(target.width, 0);
@@ -53,32 +54,51 @@ void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
   if (begin >= end) return;
   rows_begin_ = std::min(rows_begin_, begin);
   rows_end_ = std::max(rows_end_, end);
-  // Rows wholly within the flat part go through the steps: one entry each end.
-  const int flat_begin = std::max(begin, static_cast<int>(std::ceil(profile.b)));
-  const int flat_end = std::min(end, static_cast<int>(std::floor(profile.c)));
-  const float flat = static_cast<float>(weight * profile.value);
+  const auto clipped = [&](double row) {
+    if (!(row > begin)) return begin;
+    return row < end ? static_cast<int>(row) : end;
+  };
+  // Rows wholly within one part: the flat one through the steps, the sloped ones through
+  // the slopes, a few entries each whatever their height.
+  const double a = profile.a, b = profile.b, c = profile.c, d = profile.d, value = weight * profile.value;
+  const int flat_begin = clipped(std::ceil(b)), flat_end = clipped(std::floor(c));
   if (flat_begin < flat_end) {
-    steps_[flat_begin] += flat;
-    steps_[flat_end] -= flat;
+    steps_[flat_begin] += static_cast<float>(value);
+    steps_[flat_end] -= static_cast<float>(value);
     touch(flat_begin);
     touch(flat_end);
   }
-  // The other rows each take their share, the integral above a row carried from the last.
-  const auto add_rows = [&](int from, int to) {
-    double above = profile.integral_to(from);
-    for (int y = from; y < to; ++y) {
-      const double below = profile.integral_to(y + 1.0);
-      direct_[y] += static_cast<float>(weight * (below - above));
-      touch(y);
-      above = below;
-    }
-  };
-  if (flat_begin < flat_end) {
-    add_rows(begin, flat_begin);
-    add_rows(flat_end, end);
-  } else {
-    add_rows(begin, end);
+  const int rise_begin = clipped(std::ceil(a)), rise_end = clipped(std::floor(b));
+  if (rise_begin < rise_end) {
+    const double slope = value / (b - a);
+    add_ramp(rise_begin, rise_end, slope * (rise_begin + 0.5 - a), slope);
   }
+  const int fall_begin = clipped(std::ceil(c)), fall_end = clipped(std::floor(d));
+  if (fall_begin < fall_end) {
+    const double slope = value / (d - c);
+    add_ramp(fall_begin, fall_end, slope * (d - fall_begin - 0.5), -slope);
+  }
+  // The rows holding a corner take their share of the integral.
+  int last = -1;
+  for (const double corner : {a, b, c, d}) {
+    const double row = std::floor(corner);
+    if (row == corner || !(row >= begin && row < end) || static_cast<int>(row) == last) continue;
+    last = static_cast<int>(row);
+    direct_[last] += static_cast<float>(weight * (profile.integral_to(row + 1) - profile.integral_to(row)));
+    touch(last);
+  }
+}
+
+void CoverageMask::add_ramp(int from, int to, double first, double slope) {
+  const float step = static_cast<float>(slope);
+  sloped_ = true;
+  slopes_[from] += step;
+  slopes_[to] -= step;
+  // The steps take back what the slope has added up to by the end.
+  steps_[from] += static_cast<float>(first);
+  steps_[to] -= static_cast<float>(first + static_cast<double>(step) * (to - from));
+  touch(from);
+  touch(to);
 }
 
 void CoverageMask::write_column(int column) {
@@ -104,45 +124,66 @@ void CoverageMask::write_column(int column) {
   written_bottom = end;
   float* const direct = direct_.data();
   float* const steps = steps_.data();
+  float* const slopes = slopes_.data();
   uint64_t* const touched = touched_.data();
   int inked = 0;
-  const auto write_rows = [&](int from, int to, float coverage) {
-    if (from >= to) return;
-    const int level = static_cast<int>(std::min(std::max(coverage, 0.0f), 1.0f) * 255 + 0.5f);
-    inked |= level;
-    for (int y = from; y < to; ++y) out[y * stride] = static_cast<unsigned char>(level);
+  const auto level_of = [](double coverage) {
+    return static_cast<int>(std::min(std::max(coverage, 0.0), 1.0) * 255 + 0.5);
   };
-  float running = 0;
-  if (end - begin <= kShortColumn) {
+  const auto write_row = [&](int y, double coverage) {
+    const int level = level_of(coverage);
+    inked |= level;
+    out[y * stride] = static_cast<unsigned char>(level);
+  };
+  double running = 0;
+  if (end - begin <= kShortColumn && !sloped_) {
     // A line's column: entries on most rows, summed row by row.
     for (int y = begin; y < end; ++y) {
       running += steps[y];
-      write_rows(y, y + 1, direct[y] + running);
+      write_row(y, direct[y] + running);
       direct[y] = 0;
       steps[y] = 0;
     }
     steps[end] = 0;
     for (int word = begin >> 6; word <= end >> 6; ++word) touched[word] = 0;
   } else {
-    // Row by row only where an entry is set; the rows between take the running sum.
+    // Row by row only where an entry is set; between them the coverage runs on, level
+    // or sloping by the running sum of the slopes.
+    double slope = 0;
+    const auto write_rows = [&](int from, int to) {
+      if (from >= to) return;
+      if (slope == 0) {
+        const int level = level_of(running);
+        inked |= level;
+        for (int y = from; y < to; ++y) out[y * stride] = static_cast<unsigned char>(level);
+        return;
+      }
+      // Linear: the levels at the ends bound the others.
+      inked |= level_of(running) | level_of(running + slope * (to - 1 - from));
+      for (int y = from; y < to; ++y, running += slope) out[y * stride] = static_cast<unsigned char>(level_of(running));
+    };
     int next = begin;
     for (int word = begin >> 6; word <= end >> 6; ++word) {
       uint64_t bits = touched[word];
       touched[word] = 0;
       for (; bits != 0; bits &= bits - 1) {
         const int y = word * 64 + __builtin_ctzll(bits);
-        write_rows(next, std::min(y, end), running);
+        write_rows(next, std::min(y, end));
         next = std::min(y, end);
         running += steps[y];
+        slope += slopes[y];
         if (y < end) {
-          write_rows(y, y + 1, direct[y] + running);
+          write_row(y, direct[y] + running);
+          running += slope;
           next = y + 1;
         }
         direct[y] = 0;
         steps[y] = 0;
+        slopes[y] = 0;
       }
     }
-    write_rows(next, end, running);
+    write_rows(next, end);
+    sloped_ = false;
   }
   if (inked) {
     // The rows summed, which may hold a few of nothing at either end.

@@ -54,6 +54,8 @@ private:
   /// Rows `top` .. `bottom` wholly covered by `weight`.
   void add_box(double top, double bottom, double weight);
   void add_sloped(const StripProfile& profile, double weight);
+  /// Rows `from` .. `to` covered by `first` on the first and `slope` more on each next.
+  void add_ramp(int from, int to, double first, double slope);
   void add_row(int y, double coverage) {
     direct_[y] += static_cast<float>(coverage);
     touch(y);
@@ -69,9 +71,12 @@ private:
   unsigned char* data_ = nullptr;
   int stride_ = 0;
   // One pixel column's coverage being summed: rows given directly and, for the flat
-  // parts of the profiles, steps whose running sum covers the rows below them.
+  // parts of the profiles, steps whose running sum covers the rows below them; for the
+  // sloped parts, slopes whose running sum the coverage grows by from row to row.
   std::vector<float> direct_;
   std::vector<float> steps_;
+  std::vector<float> slopes_;
+  bool sloped_ = false;  // whether the column being summed holds any slope
   // A bit per row whose entry is set: between them the coverage runs on unchanged.
   std::vector<uint64_t> touched_;
   int rows_begin_ = 0;

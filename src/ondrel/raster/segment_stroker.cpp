@@ -7,18 +7,22 @@ namespace Ondrel::detail {
 
 namespace {
 
-// Unit direction from a to b, false for a zero-length segment.
-bool direction(double ax, double ay, double bx, double by, double& dx, double& dy) {
-  const double ex = bx - ax, ey = by - ay;
-  double length = std::sqrt(ex * ex + ey * ey);
-  if (!std::isfinite(length)) length = std::hypot(ex, ey);  // the squares overflowed
-  if (!(length > 0) || !std::isfinite(length)) return false;
-  dx = ex / length;
-  dy = ey / length;
-  return true;
+// The length of (ex, ey); not finite or not positive when the segment has no direction.
+double length_of(double ex, double ey) {
+  const double length = std::sqrt(ex * ex + ey * ey);
+  return std::isfinite(length) ? length : std::hypot(ex, ey);  // the squares overflowed
 }
 
+bool has_direction(double length) { return length > 0 && std::isfinite(length); }
+
 }  // namespace
+
+Heading Heading::of(double ax, double ay, double bx, double by) {
+  const double ex = bx - ax, ey = by - ay;
+  const double length = length_of(ex, ey);
+  if (!has_direction(length)) return {};
+  return {ex / length, ey / length, true};
+}
 
 StrokeStyle StrokeStyle::of(cairo_t* cr, double scale) {
   StrokeStyle style;
@@ -30,19 +34,20 @@ StrokeStyle StrokeStyle::of(cairo_t* cr, double scale) {
   return style;
 }
 
-void SegmentStroker::segment(double ax, double ay, double bx, double by) {
+Heading SegmentStroker::segment(double ax, double ay, double bx, double by) {
   const double h = style_.half_width;
   const double ex = bx - ax, ey = by - ay;
-  double length = std::sqrt(ex * ex + ey * ey);
-  if (!std::isfinite(length)) length = std::hypot(ex, ey);  // the squares overflowed
-  if (!(h > 0) || !(length > 0) || !std::isfinite(length)) return;
+  const double length = length_of(ex, ey);
+  if (!has_direction(length)) return {};
+  const Heading heading{ex / length, ey / length, true};
+  if (!(h > 0)) return heading;
   long first = 0, last = -1;
   if (ex == 0 || ey == 0) {
     const double reach = ex == 0 ? h : 0;
     centres_within(grid_, std::min(ax, bx) - reach, std::max(ax, bx) + reach, first, last);
     const double top = ey == 0 ? ay - h : std::min(ay, by), bottom = ey == 0 ? ay + h : std::max(ay, by);
     for (long j = first; j <= last; ++j) spans_.widen(j, top, bottom);
-    return;
+    return heading;
   }
   // The corners lie a reach left and right of the ends. Within them, the rectangle is
   // where it lies within half a width of the centre line, across it, and between the
@@ -60,11 +65,12 @@ void SegmentStroker::segment(double ax, double ay, double bx, double by) {
     const double bottom = std::min(centre + thickness, lower_y + (x - lower_x) * across);
     if (top <= bottom) spans_.widen(j, top, bottom);
   }
+  return heading;
 }
 
-void SegmentStroker::join(double ax, double ay, double bx, double by, double cx, double cy) {
-  double d1x = 0, d1y = 0, d2x = 0, d2y = 0;
-  if (!direction(ax, ay, bx, by, d1x, d1y) || !direction(bx, by, cx, cy, d2x, d2y)) return;
+void SegmentStroker::join(double bx, double by, const Heading& in, const Heading& out, JoinPart part) {
+  if (!in.valid || !out.valid) return;
+  const double d1x = in.x, d1y = in.y, d2x = out.x, d2y = out.y;
   const double cross = d1x * d2y - d1y * d2x;
   const double dot = d1x * d2x + d1y * d2y;
   if (cross == 0 && dot > 0) return;  // straight on: the rectangles meet edge to edge
@@ -82,12 +88,21 @@ void SegmentStroker::join(double ax, double ay, double bx, double by, double cx,
   if (style_.join == CAIRO_LINE_JOIN_MITER && 2 <= limit * limit * (1 + dot) && 1 + dot > 0) {
     const double k = 1 / (1 + dot);
     const Vertex tip{bx + (o1.x - bx + o2.x - bx) * k, by + (o1.y - by + o2.y - by) * k};
+    if (part == JoinPart::outer_edges) {
+      edge(o1, tip);
+      edge(tip, o2);
+      return;
+    }
     const Vertex miter[] = {b, o1, tip, o2};
-    polygon(miter, 4);
+    polygon(miter);
+    return;
+  }
+  if (part == JoinPart::outer_edges) {
+    edge(o1, o2);
     return;
   }
   const Vertex bevel[] = {b, o1, o2};
-  polygon(bevel, 3);
+  polygon(bevel);
 }
 
 void SegmentStroker::cap(double ax, double ay, double bx, double by) {
@@ -96,21 +111,22 @@ void SegmentStroker::cap(double ax, double ay, double bx, double by) {
     disk(ax, ay);
     return;
   }
-  double dx = 0, dy = 0;
-  if (!direction(ax, ay, bx, by, dx, dy)) return;
-  const double h = style_.half_width;
+  const Heading heading = Heading::of(ax, ay, bx, by);
+  if (!heading.valid) return;
+  const double dx = heading.x, dy = heading.y, h = style_.half_width;
   const double nx = -dy * h, ny = dx * h, ex = ax - dx * h, ey = ay - dy * h;
   const Vertex square[] = {{ax + nx, ay + ny}, {ex + nx, ey + ny}, {ex - nx, ey - ny}, {ax - nx, ay - ny}};
-  polygon(square, 4);
+  polygon(square);
 }
 
-void SegmentStroker::polygon(const Vertex* v, int n) {
+template <int N>
+void SegmentStroker::polygon(const Vertex (&v)[N]) {
   // A convex polygon is where it lies on the inner side of every edge's line: each
   // slanted edge bounds y from above or below at every x, which is then one sum each.
   double twice_area = 0, low = v[0].x, high = v[0].x;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < N; ++i) {
     const Vertex& p = v[i];
-    const Vertex& q = v[i + 1 < n ? i + 1 : 0];
+    const Vertex& q = v[(i + 1) % N];
     twice_area += p.x * q.y - q.x * p.y;
     low = std::min(low, p.x);
     high = std::max(high, p.x);
@@ -120,11 +136,18 @@ void SegmentStroker::polygon(const Vertex* v, int n) {
     double x, y, slope;
     double at(double u) const { return y + (u - x) * slope; }
   };
-  Bound tops[kMaxVertices], bottoms[kMaxVertices];
+  // A walk round the polygon that goes right somewhere goes left elsewhere: either side
+  // holds N - 1 bounds at most, and bounds that never bind fill the rest.
+  constexpr int kMost = N - 1;
+  Bound tops[kMost], bottoms[kMost];
+  for (int i = 0; i < kMost; ++i) {
+    tops[i] = {0, -HUGE_VAL, 0};
+    bottoms[i] = {0, HUGE_VAL, 0};
+  }
   int top_count = 0, bottom_count = 0;
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < N; ++i) {
     const Vertex& p = v[i];
-    const Vertex& q = v[i + 1 < n ? i + 1 : 0];
+    const Vertex& q = v[(i + 1) % N];
     if (p.x == q.x) continue;  // bounds x only, as `low` and `high` do
     const Bound bound{p.x, p.y, (q.y - p.y) / (q.x - p.x)};
     // The inside lies left of an edge walked with a positive area: below it in y when
@@ -141,9 +164,27 @@ void SegmentStroker::polygon(const Vertex* v, int n) {
   for (long j = first; j <= last; ++j) {
     const double x = grid_.center(static_cast<int>(j));
     double top = tops[0].at(x), bottom = bottoms[0].at(x);
-    for (int i = 1; i < top_count; ++i) top = std::max(top, tops[i].at(x));
-    for (int i = 1; i < bottom_count; ++i) bottom = std::min(bottom, bottoms[i].at(x));
+    for (int i = 1; i < kMost; ++i) {
+      top = std::max(top, tops[i].at(x));
+      bottom = std::min(bottom, bottoms[i].at(x));
+    }
     if (top <= bottom) spans_.widen(j, top, bottom);
+  }
+}
+
+void SegmentStroker::edge(const Vertex& p, const Vertex& q) {
+  // A strip's span is the hull of what widens it: a point of the edge is enough.
+  const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
+  long first = 0, last = -1;
+  centres_within(grid_, std::min(p.x, q.x), std::max(p.x, q.x), first, last);
+  if (p.x == q.x) {
+    for (long j = first; j <= last; ++j) spans_.widen(j, low, high);
+    return;
+  }
+  const double slope = (q.y - p.y) / (q.x - p.x);
+  for (long j = first; j <= last; ++j) {
+    const double y = std::clamp(p.y + (grid_.center(static_cast<int>(j)) - p.x) * slope, low, high);
+    spans_.widen(j, y, y);
   }
 }
 

@@ -40,6 +40,15 @@ struct StrokeStyle {
   static StrokeStyle of(cairo_t* cr, double scale);
 };
 
+/// The unit direction of a segment; not `valid` for one of no length or not a number.
+struct Heading {
+  double x = 0, y = 0;
+  bool valid = false;
+
+  /// The direction from (ax, ay) to (bx, by).
+  static Heading of(double ax, double ay, double bx, double by);
+};
+
 /// Cairo's stroke of a polyline, one segment at a time, sampled at the centre of every
 /// strip: each segment's rectangle, the join at its end and the caps at a run's ends are
 /// convex shapes whose extent at a strip's centre widens that strip's span. Exact in y,
@@ -49,10 +58,15 @@ public:
   SegmentStroker(const StripGrid& grid, StripSpans& spans, const StrokeStyle& style)
       : grid_(grid), spans_(spans), style_(style) {}
 
-  /// The rectangle of the segment from (ax, ay) to (bx, by), mask pixels.
-  void segment(double ax, double ay, double bx, double by);
-  /// The join at (bx, by) between the segments from (ax, ay) and to (cx, cy).
-  void join(double ax, double ay, double bx, double by, double cx, double cy);
+  /// The rectangle of the segment from (ax, ay) to (bx, by), mask pixels; returns the
+  /// segment's heading, for the joins at its ends.
+  Heading segment(double ax, double ay, double bx, double by);
+  /// What a join adds: its whole shape, or only its outer edges where the rectangles of
+  /// both segments are drawn here, since each strip's hull then takes in the rest.
+  enum class JoinPart { whole, outer_edges };
+
+  /// The join at (bx, by) between a segment arriving along `in` and one leaving along `out`.
+  void join(double bx, double by, const Heading& in, const Heading& out, JoinPart part);
   /// The cap at (ax, ay) of a run whose line goes on towards (bx, by).
   void cap(double ax, double ay, double bx, double by);
 
@@ -60,9 +74,11 @@ private:
   struct Vertex {
     double x, y;
   };
-  static constexpr int kMaxVertices = 4;
-  /// The convex polygon of `n` (up to kMaxVertices) vertices in either order.
-  void polygon(const Vertex* vertices, int n);
+  /// The convex polygon of `vertices`, in either order.
+  template <int N>
+  void polygon(const Vertex (&vertices)[N]);
+  /// The line from `p` to `q` where it crosses strip centres.
+  void edge(const Vertex& p, const Vertex& q);
   void disk(double cx, double cy);
 
   const StripGrid& grid_;

@@ -82,6 +82,14 @@ double from_order_key(int64_t key) {
   return value;
 }
 
+// Where `steps` places a value, mask pixels.
+double x_at(const ValueSteps& steps, const TimestampedValue& value) {
+  return static_cast<double>(static_cast<int64_t>(steps.x_of(value)) + steps.x_origin) / kSteps;
+}
+double y_at(const ValueSteps& steps, const TimestampedValue& value) {
+  return static_cast<double>(static_cast<int64_t>(steps.y_of(value)) + steps.y_origin) / kSteps;
+}
+
 }  // namespace
 
 // The values of one strip that `take_dense` took, in order, and where their extremes lie.
@@ -176,6 +184,68 @@ ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_or
   return steps;
 }
 
+inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end,
+                                      double leave) {
+  Stretch stretch{j, first, end, first, first, INT64_MAX, INT64_MIN};
+  const TimestampedValue* value = first;
+  for (; value != end && value->timestamp < leave; ++value) {
+    take_extremes(order_key(value->value), value, stretch.least, stretch.least_at, stretch.most, stretch.most_at);
+  }
+  stretch.end = value;
+  return stretch;
+}
+
+// Merges the stretch into its strip and moves the pen to its last point.
+inline void StripPen::settle(const Stretch& stretch, const ValueSteps& steps) {
+  // y falls as the value grows, unless the value axis is upside down.
+  const bool falls = steps.y_per_unit >= 0;
+  const TimestampedValue& top = *(falls ? stretch.most_at : stretch.least_at);
+  const TimestampedValue& bottom = *(falls ? stretch.least_at : stretch.most_at);
+  const TimestampedValue& last = stretch.end[-1];
+  const double x = x_at(steps, last), y = y_at(steps, last);
+  const auto f = [](double mask) { return static_cast<float>(mask); };
+  const CenterlineEnvelope::Strip part{f(y_at(steps, top)),  f(y_at(steps, bottom)),
+                                       f(y),
+                                       f(y),
+                                       f(x_at(steps, *stretch.first)),
+                                       f(x),
+                                       f(x_at(steps, top)),
+                                       f(x_at(steps, bottom))};
+  dense_.merge(stretch.j, part);
+  if (centre_) centre_->merge(stretch.j, part);
+  x_ = x;
+  y_ = y;
+}
+
+// The start of the last segment once `stretch` took the pen on from (from_x, from_y):
+// the latest point before the last one that differs from it, the pen's own point as the
+// stretch began included.
+inline void StripPen::trace_back(const Stretch& stretch, double from_x, double from_y, const ValueSteps& steps) {
+  for (const TimestampedValue* value = stretch.end - 1; value-- != stretch.first;) {
+    const double before_x = x_at(steps, *value), before_y = y_at(steps, *value);
+    if (before_x != x_ || before_y != y_) {
+      px_ = before_x;
+      py_ = before_y;
+      return;
+    }
+  }
+  if (from_x != x_ || from_y != y_) {
+    px_ = from_x;
+    py_ = from_y;
+  }
+}
+
+inline void StripPen::step_into(int k, double x, double y) {
+  const double ax = x_, ay = y_;
+  dense_.step(k - 1, ax, ay, x, y);
+  if (centre_) centre_->step(k - 1, ax, ay, x, y);
+  ++segments_;
+  px_ = ax;
+  py_ = ay;
+  x_ = x;
+  y_ = y;
+}
+
 std::size_t StripPen::take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& map,
                                  ValueSpan& seen) {
   if (!has_point_ || segments_ == 0 || sparse_) return 0;
@@ -195,6 +265,11 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
   // Later values lie no further left than the first, which the pen's rounding may have
   // placed in the strip before.
   bool entered = value != end && steps.x_of(*value) >= j * kStripSteps;
+  // The last stretch settled and where the pen stood before it, while the pen stays at
+  // its end: where the pen's last segment starts is looked for once, as it returns.
+  Stretch last{};
+  double last_from_x = 0, last_from_y = 0;
+  bool pending = false;
   while (true) {
     const double leave = entered ? stamp_reaching(steps, (j + 1) * kStripSteps) : -HUGE_VAL;
     entered = true;
@@ -208,6 +283,10 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     }
     value = stretch.end;
     if (value != stretch.first) {
+      last = stretch;
+      last_from_x = x_;
+      last_from_y = y_;
+      pending = true;
       settle(stretch, steps);
       least = std::min(least, stretch.least);
       most = std::max(most, stretch.most);
@@ -220,68 +299,26 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     const int64_t at_x = static_cast<int64_t>(sx);
     const double to_x = static_cast<double>(at_x + steps.x_origin) / kSteps;
     if (std::abs(to_x - x_) >= kDenseWidth) break;
-    to(to_x, static_cast<double>(static_cast<int64_t>(steps.y_of(*value)) + steps.y_origin) / kSteps);
+    const double to_y = y_at(steps, *value);
+    const int k = static_cast<int>(at_x / ValueSteps::kPerStrip);
+    if (k == j + 1) {
+      step_into(k, to_x, to_y);
+      pending = false;
+    } else if (to_x != x_ || to_y != y_) {
+      to(to_x, to_y);
+      pending = false;
+    }
     least = std::min(least, key);
     most = std::max(most, key);
     ++value;
-    j = static_cast<int>(at_x / ValueSteps::kPerStrip);
+    j = k;
   }
+  if (pending) trace_back(last, last_from_x, last_from_y, steps);
   if (least <= most) {
     seen.lowest = std::min(seen.lowest, from_order_key(least));
     seen.highest = std::max(seen.highest, from_order_key(most));
   }
   return static_cast<std::size_t>(value - begin);
-}
-
-StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end,
-                                      double leave) {
-  Stretch stretch{j, first, end, first, first, INT64_MAX, INT64_MIN};
-  const TimestampedValue* value = first;
-  for (; value != end && value->timestamp < leave; ++value) {
-    take_extremes(order_key(value->value), value, stretch.least, stretch.least_at, stretch.most, stretch.most_at);
-  }
-  stretch.end = value;
-  return stretch;
-}
-
-// Merges the stretch into its strip and moves the pen to its last point, after the
-// last segment of some length.
-void StripPen::settle(const Stretch& stretch, const ValueSteps& steps) {
-  const auto x_at = [&](const TimestampedValue* value) {
-    return static_cast<double>(static_cast<int64_t>(steps.x_of(*value)) + steps.x_origin) / kSteps;
-  };
-  const auto y_at = [&](const TimestampedValue* value) {
-    return static_cast<double>(static_cast<int64_t>(steps.y_of(*value)) + steps.y_origin) / kSteps;
-  };
-  // y falls as the value grows, unless the value axis is upside down.
-  const bool falls = steps.y_per_unit >= 0;
-  const TimestampedValue* top = falls ? stretch.most_at : stretch.least_at;
-  const TimestampedValue* bottom = falls ? stretch.least_at : stretch.most_at;
-  const TimestampedValue* last = stretch.end - 1;
-  const double x = x_at(last), y = y_at(last);
-  const auto f = [](double mask) { return static_cast<float>(mask); };
-  const CenterlineEnvelope::Strip part{f(y_at(top)), f(y_at(bottom)), f(y), f(y),
-                                       f(x_at(stretch.first)), f(x), f(x_at(top)), f(x_at(bottom))};
-  dense_.merge(stretch.j, part);
-  if (centre_) centre_->merge(stretch.j, part);
-  // The start of the last segment: the latest point before the last one that differs
-  // from it, the pen's own point as the stretch began included.
-  for (const TimestampedValue* value = last; value-- != stretch.first;) {
-    const double before_x = x_at(value), before_y = y_at(value);
-    if (before_x != x || before_y != y) {
-      px_ = before_x;
-      py_ = before_y;
-      x_ = x;
-      y_ = y;
-      return;
-    }
-  }
-  if (x_ != x || y_ != y) {
-    px_ = x_;
-    py_ = y_;
-  }
-  x_ = x;
-  y_ = y;
 }
 
 void StripPen::end_run() {

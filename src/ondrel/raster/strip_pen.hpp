@@ -95,6 +95,9 @@ private:
   // `leave`), and their extremes: selected, not branched to.
   static Stretch stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end, double leave);
   void settle(const Stretch& stretch, const ValueSteps& steps);
+  void trace_back(const Stretch& stretch, double from_x, double from_y, const ValueSteps& steps);
+  // A dense segment from the pen, in strip k - 1, to (x, y) in strip k.
+  void step_into(int k, double x, double y);
   void to(double x, double y, bool exact = false);  // mask pixels; `exact` strokes it whatever its width
   void end_run();
 
@@ -110,6 +113,7 @@ private:
   double x_ = 0, y_ = 0;  // the pen, mask pixels
   int segments_ = 0;      // in the current run
   bool sparse_ = false;   // the last segment went to the stroker
+  Heading heading_;       // its heading, while it did
   double px_ = 0, py_ = 0;  // the last segment's start
   double sx_ = 0, sy_ = 0, s2x_ = 0, s2y_ = 0;  // the run's first segment
   bool first_sparse_ = false;
@@ -127,8 +131,9 @@ inline void StripPen::to(double x, double y, bool exact) {
   }
   if (centre_) centre_->add_segment(ax, ay, x, y);
   const bool sparse = exact || std::abs(x - ax) >= kDenseWidth;
+  Heading heading;
   if (sparse) {
-    stroker_.segment(ax, ay, x, y);
+    heading = stroker_.segment(ax, ay, x, y);
   } else {
     dense_.add_segment(ax, ay, x, y);
   }
@@ -139,10 +144,17 @@ inline void StripPen::to(double x, double y, bool exact) {
     s2y_ = y;
     first_sparse_ = sparse;
   } else if (sparse || sparse_) {
-    stroker_.join(px_, py_, ax, ay, x, y);
+    // A dense segment's stroke is not a rectangle here, which the join would border.
+    if (sparse && sparse_) {
+      stroker_.join(ax, ay, heading_, heading, SegmentStroker::JoinPart::outer_edges);
+    } else {
+      const Heading in = sparse_ ? heading_ : Heading::of(px_, py_, ax, ay);
+      stroker_.join(ax, ay, in, sparse ? heading : Heading::of(ax, ay, x, y), SegmentStroker::JoinPart::whole);
+    }
   }
   ++segments_;
   sparse_ = sparse;
+  heading_ = heading;
   px_ = ax;
   py_ = ay;
 }

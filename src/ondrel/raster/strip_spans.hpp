@@ -18,7 +18,11 @@ public:
 
   /// Widens strip `j` (ignored outside the grid) to cover `top` .. `bottom`.
   void widen(long j, double top, double bottom) {
-    if (j < 0 || j >= static_cast<long>(top_.size())) return;
+    if (j >= 0 && j < static_cast<long>(top_.size())) widen_within(j, top, bottom);
+  }
+
+  /// As `widen`, for strip `j` within the grid.
+  void widen_within(long j, double top, double bottom) {
     top_[j] = std::min(top_[j], static_cast<float>(top));
     bottom_[j] = std::max(bottom_[j], static_cast<float>(bottom));
   }

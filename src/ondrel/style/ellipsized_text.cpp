@@ -18,9 +18,9 @@ std::string shortened(const std::string& text, std::size_t characters) {
 
 }  // namespace
 
-std::string ellipsized_text(const Cairo::RefPtr<Cairo::Context>& ctx, const std::string& text, double limit,
-                            Cairo::TextExtents& extents) {
-  ctx->get_text_extents(text, extents);
+std::string ellipsized_text(const Cairo::RefPtr<Cairo::Context>& ctx, TextRuns& runs, const std::string& text,
+                            double limit, Cairo::TextExtents& extents) {
+  extents = runs.of(ctx, text).get_extents();
   if (extents.width <= limit) return text;
   // Binary search for the longest prefix that fits: a handful of measurements, and only
   // for names too long to show whole.
@@ -28,16 +28,14 @@ std::string ellipsized_text(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
   std::size_t too_long = static_cast<std::size_t>(g_utf8_strlen(text.c_str(), static_cast<gssize>(text.size())));
   while (too_long - fits > 1) {
     const std::size_t middle = fits + (too_long - fits) / 2;
-    Cairo::TextExtents measured{};
-    ctx->get_text_extents(shortened(text, middle), measured);
-    if (measured.width <= limit) {
+    if (runs.of(ctx, shortened(text, middle)).get_extents().width <= limit) {
       fits = middle;
     } else {
       too_long = middle;
     }
   }
   const std::string result = shortened(text, fits);
-  ctx->get_text_extents(result, extents);
+  extents = runs.of(ctx, result).get_extents();
   return result;
 }
 
