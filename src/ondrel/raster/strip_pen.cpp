@@ -188,6 +188,13 @@ inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* fir
                                       double leave) {
   Stretch stretch{j, first, end, first, first, INT64_MAX, INT64_MIN};
   const TimestampedValue* value = first;
+  // The stamps grow: four values lie in the strip when the last of them does.
+  for (; end - value >= 4 && value[3].timestamp < leave; value += 4) {
+    for (int i = 0; i < 4; ++i) {
+      take_extremes(order_key(value[i].value), value + i, stretch.least, stretch.least_at, stretch.most,
+                    stretch.most_at);
+    }
+  }
   for (; value != end && value->timestamp < leave; ++value) {
     take_extremes(order_key(value->value), value, stretch.least, stretch.least_at, stretch.most, stretch.most_at);
   }
