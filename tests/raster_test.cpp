@@ -129,9 +129,17 @@ TEST(SegmentStroker, AJoinBetweenTwoRectanglesAddsNoMoreThanItsOuterEdges) {
       switch (trial % 3) {
         case 0: xs.push_back(xs.back() + 0.45 + 1.5 * u); ys.push_back(30 + (i % 2 ? 1 : -1) * 20 * v); break;
         case 1: xs.push_back(xs.back() + 6 * (u - 0.3)); ys.push_back(ys.back() + 16 * (v - 0.5)); break;
-        default:  // back along the last segment, or on along it
-          xs.push_back(i % 3 ? xs.back() + std::round(4 * u) / 2 : 2 * xs.back() - xs[xs.size() - 2]);
-          ys.push_back(i % 3 ? ys.back() + std::round(8 * (v - 0.5)) / 2 : 2 * ys.back() - ys[ys.size() - 2]);
+        default: {  // steps on a half-pixel grid, on along the last one or back along it
+          const std::size_t n = xs.size();
+          const double on = n < 2 ? 0 : i % 4 == 0 ? 1 : i % 4 == 2 ? -1 : 0;
+          if (on != 0) {
+            xs.push_back(xs[n - 1] + on * (xs[n - 1] - xs[n - 2]));
+            ys.push_back(ys[n - 1] + on * (ys[n - 1] - ys[n - 2]));
+          } else {
+            xs.push_back(xs.back() + std::round(4 * u) / 2);
+            ys.push_back(ys.back() + std::round(8 * (v - 0.5)) / 2);
+          }
+        }
       }
     }
     detail::StrokeStyle style;

@@ -41,12 +41,11 @@ Heading SegmentStroker::segment(double ax, double ay, double bx, double by) {
   if (!has_direction(length)) return {};
   const Heading heading{ex / length, ey / length, true};
   if (!(h > 0)) return heading;
-  long first = 0, last = -1;
   if (ex == 0 || ey == 0) {
     const double reach = ex == 0 ? h : 0;
-    centres_within(grid_, std::min(ax, bx) - reach, std::max(ax, bx) + reach, first, last);
     const double top = ey == 0 ? ay - h : std::min(ay, by), bottom = ey == 0 ? ay + h : std::max(ay, by);
-    for (long j = first; j <= last; ++j) spans_.widen(j, top, bottom);
+    for_centres(std::min(ax, bx) - reach, std::max(ax, bx) + reach,
+                [&](long j, double) { spans_.widen_within(j, top, bottom); });
     return heading;
   }
   // The corners lie a reach left and right of the ends. Within them, the rectangle is
@@ -54,17 +53,15 @@ Heading SegmentStroker::segment(double ax, double ay, double bx, double by) {
   // lines at right angles to it through either end: the one through the end it leaves
   // going down bounds from above.
   const double reach = h * std::abs(ey) / length;
-  centres_within(grid_, std::min(ax, bx) - reach, std::max(ax, bx) + reach, first, last);
   const double slope = ey / ex, thickness = h * length / std::abs(ex), across = -ex / ey;
   const double upper_x = ey > 0 ? ax : bx, upper_y = ey > 0 ? ay : by;
   const double lower_x = ey > 0 ? bx : ax, lower_y = ey > 0 ? by : ay;
-  for (long j = first; j <= last; ++j) {
-    const double x = grid_.center(static_cast<int>(j));
+  for_centres(std::min(ax, bx) - reach, std::max(ax, bx) + reach, [&](long j, double x) {
     const double centre = ay + (x - ax) * slope;
     const double top = std::max(centre - thickness, upper_y + (x - upper_x) * across);
     const double bottom = std::min(centre + thickness, lower_y + (x - lower_x) * across);
-    if (top <= bottom) spans_.widen(j, top, bottom);
-  }
+    if (top <= bottom) spans_.widen_within(j, top, bottom);
+  });
   return heading;
 }
 
@@ -159,45 +156,38 @@ void SegmentStroker::polygon(const Vertex (&v)[N]) {
     }
   }
   if (top_count == 0 || bottom_count == 0) return;
-  long first = 0, last = -1;
-  centres_within(grid_, low, high, first, last);
-  for (long j = first; j <= last; ++j) {
-    const double x = grid_.center(static_cast<int>(j));
+  for_centres(low, high, [&](long j, double x) {
     double top = tops[0].at(x), bottom = bottoms[0].at(x);
     for (int i = 1; i < kMost; ++i) {
       top = std::max(top, tops[i].at(x));
       bottom = std::min(bottom, bottoms[i].at(x));
     }
-    if (top <= bottom) spans_.widen(j, top, bottom);
-  }
+    if (top <= bottom) spans_.widen_within(j, top, bottom);
+  });
 }
 
 void SegmentStroker::edge(const Vertex& p, const Vertex& q) {
   // A strip's span is the hull of what widens it: a point of the edge is enough.
   const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
-  long first = 0, last = -1;
-  centres_within(grid_, std::min(p.x, q.x), std::max(p.x, q.x), first, last);
   if (p.x == q.x) {
-    for (long j = first; j <= last; ++j) spans_.widen(j, low, high);
+    for_centres(p.x, p.x, [&](long j, double) { spans_.widen_within(j, low, high); });
     return;
   }
   const double slope = (q.y - p.y) / (q.x - p.x);
-  for (long j = first; j <= last; ++j) {
-    const double y = std::clamp(p.y + (grid_.center(static_cast<int>(j)) - p.x) * slope, low, high);
-    spans_.widen(j, y, y);
-  }
+  for_centres(std::min(p.x, q.x), std::max(p.x, q.x), [&](long j, double x) {
+    const double y = std::clamp(p.y + (x - p.x) * slope, low, high);
+    spans_.widen_within(j, y, y);
+  });
 }
 
 void SegmentStroker::disk(double cx, double cy) {
   const double r = style_.half_width;
   if (!(r > 0)) return;
-  long first = 0, last = -1;
-  centres_within(grid_, cx - r, cx + r, first, last);
-  for (long j = first; j <= last; ++j) {
-    const double dx = grid_.center(static_cast<int>(j)) - cx;
+  for_centres(cx - r, cx + r, [&](long j, double x) {
+    const double dx = x - cx;
     const double dy = std::sqrt(std::max(r * r - dx * dx, 0.0));
-    spans_.widen(j, cy - dy, cy + dy);
-  }
+    spans_.widen_within(j, cy - dy, cy + dy);
+  });
 }
 
 }  // namespace Ondrel::detail

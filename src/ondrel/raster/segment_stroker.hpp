@@ -55,6 +55,7 @@ struct Heading {
 /// four samples a pixel in x.
 class SegmentStroker {
 public:
+  /// Strokes into `spans`, which holds the strips of `grid`.
   SegmentStroker(const StripGrid& grid, StripSpans& spans, const StrokeStyle& style)
       : grid_(grid), spans_(spans), style_(style) {}
 
@@ -80,6 +81,15 @@ private:
   /// The line from `p` to `q` where it crosses strip centres.
   void edge(const Vertex& p, const Vertex& q);
   void disk(double cx, double cy);
+  /// Calls `f(j, x)` for every strip j whose centre x lies within `low` .. `high`.
+  template <typename F>
+  void for_centres(double low, double high, F f) const {
+    long first = 0, last = -1;
+    centres_within(grid_, low, high, first, last);
+    // The centres lie on the 1/256 pixel grid, where adding a quarter is exact.
+    double x = grid_.center(static_cast<int>(first));
+    for (long j = first; j <= last; ++j, x += StripGrid::kWidth) f(j, x);
+  }
 
   const StripGrid& grid_;
   StripSpans& spans_;

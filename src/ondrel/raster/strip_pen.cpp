@@ -184,6 +184,75 @@ ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_or
   return steps;
 }
 
+inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end,
+                                      double leave) {
+  Stretch stretch{j, first, end, first, first, INT64_MAX, INT64_MIN};
+  const TimestampedValue* value = first;
+  // The stamps grow: four values lie in the strip when the last of them does.
+  for (; end - value >= 4 && value[3].timestamp < leave; value += 4) {
+    for (int i = 0; i < 4; ++i) {
+      take_extremes(order_key(value[i].value), value + i, stretch.least, stretch.least_at, stretch.most,
+                    stretch.most_at);
+    }
+  }
+  for (; value != end && value->timestamp < leave; ++value) {
+    take_extremes(order_key(value->value), value, stretch.least, stretch.least_at, stretch.most, stretch.most_at);
+  }
+  stretch.end = value;
+  return stretch;
+}
+
+// Merges the stretch into its strip and moves the pen to its last point.
+inline void StripPen::settle(const Stretch& stretch, const ValueSteps& steps) {
+  // y falls as the value grows, unless the value axis is upside down.
+  const bool falls = steps.y_per_unit >= 0;
+  const TimestampedValue& top = *(falls ? stretch.most_at : stretch.least_at);
+  const TimestampedValue& bottom = *(falls ? stretch.least_at : stretch.most_at);
+  const TimestampedValue& last = stretch.end[-1];
+  const double x = x_at(steps, last), y = y_at(steps, last);
+  const auto f = [](double mask) { return static_cast<float>(mask); };
+  const CenterlineEnvelope::Strip part{f(y_at(steps, top)),  f(y_at(steps, bottom)),
+                                       f(y),
+                                       f(y),
+                                       f(x_at(steps, *stretch.first)),
+                                       f(x),
+                                       f(x_at(steps, top)),
+                                       f(x_at(steps, bottom))};
+  dense_.merge(stretch.j, part);
+  if (centre_) centre_->merge(stretch.j, part);
+  x_ = x;
+  y_ = y;
+}
+
+// The start of the last segment once `stretch` took the pen on from (from_x, from_y):
+// the latest point before the last one that differs from it, the pen's own point as the
+// stretch began included.
+inline void StripPen::trace_back(const Stretch& stretch, double from_x, double from_y, const ValueSteps& steps) {
+  for (const TimestampedValue* value = stretch.end - 1; value-- != stretch.first;) {
+    const double before_x = x_at(steps, *value), before_y = y_at(steps, *value);
+    if (before_x != x_ || before_y != y_) {
+      px_ = before_x;
+      py_ = before_y;
+      return;
+    }
+  }
+  if (from_x != x_ || from_y != y_) {
+    px_ = from_x;
+    py_ = from_y;
+  }
+}
+
+inline void StripPen::step_into(int k, double x, double y) {
+  const double ax = x_, ay = y_;
+  dense_.step(k - 1, ax, ay, x, y);
+  if (centre_) centre_->step(k - 1, ax, ay, x, y);
+  ++segments_;
+  px_ = ax;
+  py_ = ay;
+  x_ = x;
+  y_ = y;
+}
+
 std::size_t StripPen::take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& map,
                                  ValueSpan& seen) {
   if (!has_point_ || segments_ == 0 || sparse_) return 0;
@@ -257,68 +326,6 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     seen.highest = std::max(seen.highest, from_order_key(most));
   }
   return static_cast<std::size_t>(value - begin);
-}
-
-StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end,
-                                      double leave) {
-  Stretch stretch{j, first, end, first, first, INT64_MAX, INT64_MIN};
-  const TimestampedValue* value = first;
-  for (; value != end && value->timestamp < leave; ++value) {
-    take_extremes(order_key(value->value), value, stretch.least, stretch.least_at, stretch.most, stretch.most_at);
-  }
-  stretch.end = value;
-  return stretch;
-}
-
-// Merges the stretch into its strip and moves the pen to its last point.
-void StripPen::settle(const Stretch& stretch, const ValueSteps& steps) {
-  // y falls as the value grows, unless the value axis is upside down.
-  const bool falls = steps.y_per_unit >= 0;
-  const TimestampedValue& top = *(falls ? stretch.most_at : stretch.least_at);
-  const TimestampedValue& bottom = *(falls ? stretch.least_at : stretch.most_at);
-  const TimestampedValue& last = stretch.end[-1];
-  const double x = x_at(steps, last), y = y_at(steps, last);
-  const auto f = [](double mask) { return static_cast<float>(mask); };
-  const CenterlineEnvelope::Strip part{f(y_at(steps, top)),  f(y_at(steps, bottom)),
-                                       f(y),
-                                       f(y),
-                                       f(x_at(steps, *stretch.first)),
-                                       f(x),
-                                       f(x_at(steps, top)),
-                                       f(x_at(steps, bottom))};
-  dense_.merge(stretch.j, part);
-  if (centre_) centre_->merge(stretch.j, part);
-  x_ = x;
-  y_ = y;
-}
-
-// The start of the last segment once `stretch` took the pen on from (from_x, from_y):
-// the latest point before the last one that differs from it, the pen's own point as the
-// stretch began included.
-void StripPen::trace_back(const Stretch& stretch, double from_x, double from_y, const ValueSteps& steps) {
-  for (const TimestampedValue* value = stretch.end - 1; value-- != stretch.first;) {
-    const double before_x = x_at(steps, *value), before_y = y_at(steps, *value);
-    if (before_x != x_ || before_y != y_) {
-      px_ = before_x;
-      py_ = before_y;
-      return;
-    }
-  }
-  if (from_x != x_ || from_y != y_) {
-    px_ = from_x;
-    py_ = from_y;
-  }
-}
-
-void StripPen::step_into(int k, double x, double y) {
-  const double ax = x_, ay = y_;
-  dense_.step(k - 1, ax, ay, x, y);
-  if (centre_) centre_->step(k - 1, ax, ay, x, y);
-  ++segments_;
-  px_ = ax;
-  py_ = ay;
-  x_ = x;
-  y_ = y;
 }
 
 void StripPen::end_run() {
