@@ -76,15 +76,29 @@ void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
     touch(flat_begin);
     touch(flat_end);
   }
+  // A few rows each take their share of the integral, cheaper than a ramp to sum.
+  const auto add_rows = [&](int from, int to) {
+    double above = profile.integral_to(from);
+    for (int y = from; y < to; ++y) {
+      const double below = profile.integral_to(y + 1.0);
+      direct_[y] += static_cast<float>(weight * (below - above));
+      touch(y);
+      above = below;
+    }
+  };
   const int rise_begin = clipped(std::ceil(a)), rise_end = clipped(std::floor(b));
-  if (rise_begin < rise_end) {
+  if (rise_end - rise_begin >= kShortRamp) {
     const double slope = value / (b - a);
     add_ramp(rise_begin, rise_end, slope * (rise_begin + 0.5 - a), slope);
+  } else {
+    add_rows(rise_begin, rise_end);
   }
   const int fall_begin = clipped(std::ceil(c)), fall_end = clipped(std::floor(d));
-  if (fall_begin < fall_end) {
+  if (fall_end - fall_begin >= kShortRamp) {
     const double slope = value / (d - c);
     add_ramp(fall_begin, fall_end, slope * (d - fall_begin - 0.5), -slope);
+  } else {
+    add_rows(fall_begin, fall_end);
   }
   // The rows holding a corner take their share of the integral.
   int last = -1;

@@ -98,6 +98,8 @@ private:
   static constexpr int kTileWidth = 32;
   // Columns of up to this many rows are summed row by row, taller ones run by run.
   static constexpr int kShortColumn = 64;
+  // Sloped parts of fewer rows than this are summed row by row, longer ones as ramps.
+  static constexpr int kShortRamp = 8;
   int ink_left_ = 0, ink_right_ = 0;
   std::vector<int> tile_top_;
   std::vector<int> tile_bottom_;
