@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <vector>
 
 #include <ondrel/geometry/bezier_curve.hpp>
 #include "layouts.hpp"
+#include "placed_values.hpp"
 #include "log_capture.hpp"
 #include <ondrel/regions/bezier_intersector.hpp>
+#include <ondrel/regions/chord_passages.hpp>
 #include <ondrel/regions/intersections.hpp>
 #include <ondrel/regions/region.hpp>
 #include "allocation_counter.hpp"
@@ -307,4 +310,65 @@ TEST(BezierIntersector, FollowingASegmentAllocatesNothingUnlessItOpensAPassage) 
     EXPECT_EQ(allocations.count(), 0) << from << " -> " << to;
   }
   EXPECT_EQ(list->size(), 1u);
+}
+
+namespace {
+
+// The passages `Region::handle` records segment by segment along the chords between
+// values, each limit crossed where the chord crosses it.
+Glib::RefPtr<Intersections> chords_one_by_one(const std::shared_ptr<Region>& region, const Values& values,
+                                              const detail::ValueProjection& projection, std::size_t from) {
+  auto list = Intersections::create();
+  for (std::size_t i = from + 1; i < values.size(); ++i) {
+    const TimestampedValue a = values.get(i - 1), b = values.get(i);
+    const Point p = projection.point_of(a), q = projection.point_of(b);
+    region->handle(list, p, q, [&](double limit) {
+      const double share = (limit - a.value) / (b.value - a.value);
+      return std::optional<Coord>(Coord{p.x + (q.x - p.x) * share, p.y + (q.y - p.y) * share});
+    });
+  }
+  return list;
+}
+
+}  // namespace
+
+// Values on the limits and between them in runs of every length, from every start, in a
+// buffer that has wrapped: following them at once records what following each chord does.
+TEST(ChordPassages, RecordWhatEachChordRecords) {
+  const std::vector<double> levels = {5, 10, 12, 15, 18, 20, 22, 25};
+  auto config = slow_layout(220);
+  for (const int capacity : {700, 1000}) {
+    SCOPED_TRACE("capacity " + std::to_string(capacity));
+    auto values = Values::create(capacity);
+    uint64_t state = static_cast<uint64_t>(capacity);
+    const auto next = [&state](uint64_t range) {
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      return (state >> 33) % range;
+    };
+    const double now = static_cast<double>(g_get_real_time() / 1000);
+    for (int i = 0; i < 1000;) {
+      const double level = levels[next(levels.size())];
+      for (uint64_t run = 1 + next(i % 3 == 0 ? 40 : 4); run > 0 && i < 1000; --run, ++i) {
+        values->add({now - (999 - i) * 1024 * 1000 / 8.0, level});
+      }
+    }
+    const detail::ValueProjection projection(*values.operator->(), *config);
+    const auto region = Region::between(10, 20);
+    for (std::size_t from = 0; from < 9; ++from) {
+      SCOPED_TRACE("from " + std::to_string(from));
+      auto list = Intersections::create();
+      detail::ChordPassages(*region, list, *values.operator->(), projection).follow(from, values->size() - 1);
+      const std::vector<Passage> expected = passages_of(chords_one_by_one(region, *values.operator->(), projection, from));
+      ASSERT_GE(expected.size(), 8u);
+      const std::vector<Passage> actual = passages_of(list);
+      ASSERT_EQ(actual.size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("passage " + std::to_string(i));
+        EXPECT_EQ(actual[i].start, expected[i].start);
+        EXPECT_EQ(actual[i].end, expected[i].end);
+        EXPECT_EQ(actual[i].entered, expected[i].entered);
+        EXPECT_EQ(actual[i].exited, expected[i].exited);
+      }
+    }
+  }
 }

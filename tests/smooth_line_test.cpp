@@ -405,7 +405,7 @@ TEST(SmoothLine, PassagesOfADenseLineThroughMasksAreThoseOfTheCurve) {
        [&](int i) { return 15 + 8 * std::sin(i * 0.02) + noise(i); }, kCount},
       // A gap after a value at the floor ends the passage where the last value inside left it.
       {"on the limits, flat and with gaps", dense,
-       [](int i) { return i % 240 == 22 ? kNan : std::vector<double>{5, 10, 15, 20, 25, 20, 15, 10}[(i / 3) % 8]; },
+       [](int i) { return i % 320 == 141 ? kNan : std::vector<double>{5, 10, 15, 20, 25, 20, 15, 10}[(i / 20) % 8]; },
        kCount},
       {"with gaps", dense, [&](int i) { return i % 97 == 50 ? kNan : 12 + 4 * std::sin(i * 0.05) + noise(i); }, kCount},
       {"dense and sparse stretches", [](int i) { return 220 - 0.125 * (kCount - 1 - i) - 3 * ((kCount - 1 - i) / 40); },

@@ -4,6 +4,25 @@
 
 namespace Ondrel::detail {
 
+namespace {
+
+// Values told apart in blocks from their extremes: a few instructions a value, with no
+// branch per value where the line stays out of the band or strictly in it.
+constexpr std::ptrdiff_t kBlock = 8;
+
+// The extremes of a block, reduced in pairs: three dependent steps, not seven.
+void extremes_of(const TimestampedValue* block, double& lowest, double& highest) {
+  double low[kBlock / 2], high[kBlock / 2];
+  for (std::ptrdiff_t k = 0; k < kBlock / 2; ++k) {
+    low[k] = std::min(block[2 * k].value, block[2 * k + 1].value);
+    high[k] = std::max(block[2 * k].value, block[2 * k + 1].value);
+  }
+  lowest = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
+  highest = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
+}
+
+}  // namespace
+
 void ChordPassages::follow(std::size_t from, std::size_t last) const {
   const double floor = region_.floor_, ceil = region_.ceil_;
   const TimestampedValue* previous = &values_.get(from);
@@ -12,29 +31,43 @@ void ChordPassages::follow(std::size_t from, std::size_t last) const {
   // A segment between two values strictly inside only moves the end of the passage, which
   // the first such segment opened or extended: the run is handled at its two ends.
   const TimestampedValue* run_end = nullptr;
+  const auto step = [&](const TimestampedValue* current) {
+    const double value = current->value;
+    const bool in = value > floor && value <= ceil;
+    const bool strictly = in && value < ceil;
+    if (previous_in | in) {
+      if (previous_strictly && strictly) {
+        if (!run_end) handle(*previous, *current);
+        run_end = current;
+      } else {
+        if (run_end) intersections_->update(projection_.x_of(run_end->timestamp));
+        run_end = nullptr;
+        handle(*previous, *current);
+      }
+    }
+    previous = current;
+    previous_in = in;
+    previous_strictly = strictly;
+  };
   for (std::size_t index = from + 1; index <= last;) {
     std::size_t length = 0;
-    const TimestampedValue* const run = values_.run_at(index, length);
+    const TimestampedValue* current = values_.run_at(index, length);
     length = std::min(length, last + 1 - index);
-    for (const TimestampedValue* current = run; current != run + length; ++current) {
-      const double value = current->value;
-      const bool in = value > floor && value <= ceil;
-      const bool strictly = in && value < ceil;
-      if (previous_in | in) {
-        if (previous_strictly && strictly) {
-          if (!run_end) handle(*previous, *current);
-          run_end = current;
-        } else {
-          if (run_end) intersections_->update(projection_.x_of(run_end->timestamp));
-          run_end = nullptr;
-          handle(*previous, *current);
-        }
-      }
-      previous = current;
-      previous_in = in;
-      previous_strictly = strictly;
-    }
     index += length;
+    const TimestampedValue* const end = current + length;
+    for (; end - current >= kBlock; current += kBlock) {
+      double lowest = 0, highest = 0;
+      extremes_of(current, lowest, highest);
+      const TimestampedValue* const block_last = current + kBlock - 1;
+      if (!previous_in && (highest <= floor || lowest > ceil)) {
+        previous = block_last;
+      } else if (run_end && lowest > floor && highest < ceil) {
+        previous = run_end = block_last;
+      } else {
+        for (std::ptrdiff_t k = 0; k < kBlock; ++k) step(current + k);
+      }
+    }
+    for (; current != end; ++current) step(current);
   }
   if (run_end) intersections_->update(projection_.x_of(run_end->timestamp));
 }

@@ -6,12 +6,22 @@ Glib::RefPtr<Intersections> Intersections::create() { return Glib::RefPtr<Inters
 
 void Intersections::open(const std::shared_ptr<Region>& region, double x, double entered_at) {
   g_return_if_fail(region);
-  records_.push_back({region, x, x, entered_at, std::nullopt});
+  append(region, x, entered_at);
 }
 
 void Intersections::open_without_entrypoint(const std::shared_ptr<Region>& region, double x) {
   g_return_if_fail(region);
-  records_.push_back({region, x, x, std::nullopt, std::nullopt});
+  append(region, x, std::nullopt);
+}
+
+void Intersections::append(const std::shared_ptr<Region>& region, double x, std::optional<double> entered_at) {
+  if (regions_.empty() || regions_.back() != region) regions_.push_back(region);
+  records_.push_back({regions_.size() - 1, x, x, entered_at, std::nullopt});
+}
+
+void Intersections::open_of(Region& region, double x, std::optional<double> entered_at) {
+  if (regions_.empty() || regions_.back().get() != &region) regions_.push_back(region.shared_from_this());
+  records_.push_back({regions_.size() - 1, x, x, entered_at, std::nullopt});
 }
 
 void Intersections::update(double x) {
@@ -39,7 +49,7 @@ bool Intersections::has_an_opened_intersection() const {
 }
 
 std::shared_ptr<Region> Intersections::get_current_region() const {
-  if (!records_.empty()) return records_.back().region;
+  if (!records_.empty()) return regions_[records_.back().region];
   return items_.empty() ? nullptr : items_.back()->get_region();
 }
 
@@ -78,17 +88,20 @@ Intersections::const_iterator Intersections::end() const {
 void Intersections::clear() {
   items_.clear();
   records_.clear();
+  regions_.clear();
 }
 
 void Intersections::make_objects() const {
   for (const Record& record : records_) {
-    Glib::RefPtr<Intersection> passage = record.entered_at ? Intersection::create(record.region, record.start_x, *record.entered_at)
-                                                           : Intersection::without_entry_point(record.region, record.start_x);
+    const std::shared_ptr<Region>& region = regions_[record.region];
+    Glib::RefPtr<Intersection> passage = record.entered_at ? Intersection::create(region, record.start_x, *record.entered_at)
+                                                           : Intersection::without_entry_point(region, record.start_x);
     passage->update(record.end_x);
     if (record.exited_at) passage->close(record.end_x, *record.exited_at);
     items_.push_back(passage);
   }
   records_.clear();
+  regions_.clear();
 }
 
 }  // namespace Ondrel

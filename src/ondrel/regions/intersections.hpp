@@ -58,7 +58,7 @@ public:
   template <typename F>
   void foreach_extent(F&& f) const {
     for (const Glib::RefPtr<Intersection>& item : items_) f(item->get_region().get(), item->get_start_x(), item->get_end_x());
-    for (const Record& record : records_) f(record.region.get(), record.start_x, record.end_x);
+    for (const Record& record : records_) f(regions_[record.region].get(), record.start_x, record.end_x);
   }
 
   /// The number of passages, and whether there is none.
@@ -87,16 +87,25 @@ protected:
   Intersections() : Glib::ObjectBase("OndrelIntersections") {}
 
 private:
+  friend class Region;  // opens passages through itself, which the list may hold already
+
   struct Record {
-    std::shared_ptr<Region> region;
+    std::size_t region;  // in `regions_`
     double start_x, end_x;
     std::optional<double> entered_at, exited_at;
   };
+  /// Appends an open passage of `region`, through a reference to it already held if the
+  /// last record has one.
+  void open_of(Region& region, double x, std::optional<double> entered_at);
+  void append(const std::shared_ptr<Region>& region, double x, std::optional<double> entered_at);
   /// Turns the records into objects, appended to `items_`.
   void make_objects() const;
 
   mutable std::vector<Glib::RefPtr<Intersection>> items_;  // the oldest passages, once asked for
-  mutable std::vector<Record> records_;                    // the passages after them
+  // The passages after them, plainly: a noisy band opens thousands a frame, all of one
+  // region, which `regions_` holds once instead of each record.
+  mutable std::vector<Record> records_;
+  mutable std::vector<std::shared_ptr<Region>> regions_;  // those of the records, one per change of region
 };
 
 }  // namespace Ondrel

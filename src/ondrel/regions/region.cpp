@@ -45,12 +45,12 @@ void Region::handle(const Glib::RefPtr<Intersections>& intersections, const Poin
     if (intersections->has_an_opened_intersection()) {
       intersections->update(current.x);
     } else {
-      intersections->open(shared_from_this(), crossing_x(limit), limit);
+      intersections->open_of(*this, crossing_x(limit), limit);
     }
   };
   const auto leave = [&](double limit) {
     if (!intersections->has_an_opened_intersection()) {
-      intersections->open_without_entrypoint(shared_from_this(), previous.x);
+      intersections->open_of(*this, previous.x, std::nullopt);
     }
     intersections->close(crossing_x(limit), limit);
   };
@@ -65,7 +65,7 @@ void Region::handle(const Glib::RefPtr<Intersections>& intersections, const Poin
     if (intersections->has_an_opened_intersection()) {
       intersections->update(current.x);
     } else {
-      intersections->open_without_entrypoint(shared_from_this(), previous.x);
+      intersections->open_of(*this, previous.x, std::nullopt);
     }
   }
 }

@@ -30,7 +30,7 @@ public:
   const Point& next() { return *next_++; }
   /// A list's segments are drawn one by one.
   template <typename Pen>
-  std::size_t take_segments(Pen&, Point&, Point&) {
+  std::size_t take_segments(Pen&, Point&, Point&, std::size_t = 0) {
     return 0;
   }
 

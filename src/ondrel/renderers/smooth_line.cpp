@@ -18,6 +18,9 @@ namespace Ondrel {
 
 namespace {
 
+// Values a dense stretch is taken by: 64 KB of them.
+constexpr std::size_t kChordChunk = 4096;
+
 // A gap ends the run: a passage still open there must not be extended by the next run.
 void end_passage_at_gap(Intersections& intersections) {
   if (intersections.has_an_opened_intersection()) intersections.close(*intersections.last_end_x(), NAN);
@@ -91,12 +94,14 @@ void SmoothLine::follow_curve(Source& points, const Cairo::RefPtr<Cairo::Context
     }
     if (&target != &current) continue;
     // Where the points lie closer than the pen's dense width, the curve differs from its
-    // chords by less: a pen that takes the values themselves draws those at once.
+    // chords by less: a pen that takes the values themselves draws those at once, a chunk
+    // at a time, followed through the band while its values are in cache.
     Point before_last;
-    const std::size_t taken = points.take_segments(pen, before_last, current);
-    if (taken == 0) continue;
-    if (region) follow_chords(pos + 1, pos + 1 + taken);
-    pos += taken;
+    for (std::size_t taken = 1; taken > 0;) {
+      taken = points.take_segments(pen, before_last, current, kChordChunk);
+      if (region && taken > 0) follow_chords(pos + 1, pos + 1 + taken);
+      pos += taken;
+    }
   }
   pen.finish();
 }

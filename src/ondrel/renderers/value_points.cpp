@@ -8,21 +8,22 @@ namespace Ondrel::detail {
 ValuePoints::ValuePoints(const Values& values, const ValueProjection& projection, double left_limit)
     : values_(values), projection_(projection), from_(projection.first_in_view(values, left_limit)), index_(from_) {}
 
-std::size_t ValuePoints::take_segments(StripPen& pen, Point& previous, Point& current) {
+std::size_t ValuePoints::take_segments(StripPen& pen, Point& previous, Point& current, std::size_t at_most) {
   if (!has_steps_) {
     steps_ = pen.steps_of(projection_, values_.is_in_time_order());
     has_steps_ = true;
   }
   ValueSpan seen;
   std::size_t taken = 0;
-  while (index_ < values_.size()) {
+  while (index_ < values_.size() && taken < at_most) {
     if (left_ == 0) run_ = values_.run_at(index_, left_);
-    const std::size_t stretch = pen.take_dense(run_, run_ + left_, steps_, seen);
+    const std::size_t offered = std::min(left_, at_most - taken);
+    const std::size_t stretch = pen.take_dense(run_, run_ + offered, steps_, seen);
     run_ += stretch;
     left_ -= stretch;
     index_ += stretch;
     taken += stretch;
-    if (left_ > 0) break;
+    if (stretch < offered) break;
   }
   if (taken == 0) return 0;
   // The values taken are drawable: their points' y are finite, and lie in the order of the values.

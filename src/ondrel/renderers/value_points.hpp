@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <ondrel/core/bounding_box.hpp>
 #include <ondrel/projection/value_projection.hpp>
@@ -29,12 +30,12 @@ public:
     if (point.y > highest_) highest_ = point.y;
     return point;
   }
-  /// Only a strip pen draws stretches at once.
+  /// Only a strip pen draws stretches at once; of at most `at_most` values.
   template <typename Pen>
-  std::size_t take_segments(Pen&, Point&, Point&) {
+  std::size_t take_segments(Pen&, Point&, Point&, std::size_t = SIZE_MAX) {
     return 0;
   }
-  std::size_t take_segments(StripPen& pen, Point& previous, Point& current);
+  std::size_t take_segments(StripPen& pen, Point& previous, Point& current, std::size_t at_most = SIZE_MAX);
 
   /// The box of the points handed out or taken so far: all of them once the line is built.
   BoundingBox box() const;
