@@ -319,6 +319,95 @@ TEST(CoverageMask, SlopedPartsCoverEachRowByTheIntegralOverIt) {
   }
 }
 
+TEST(CoverageMask, ARunBlendedIntoTheImageGivesThePixelsOfTheMask) {
+  // A mask filled frame after frame and painted within one rectangle, where its long runs
+  // of one coverage go straight into the image, or within two, where everything goes
+  // through the mask, against a new mask painted within two: over several tiles, on a
+  // background of many colours, with columns of no run among columns of runs, runs of
+  // full and of partial coverage moving from frame to frame, and a mask painted twice.
+  constexpr int kWidth = 80, kHeight = 120, kGap = 40;  // the column between the two rectangles
+  struct Paint {
+    bool within_one_rectangle;
+    double red, green, blue, alpha;
+  };
+  struct Frame {
+    int shift;
+    std::vector<Paint> paints;
+  };
+  const Frame frames[] = {
+      {0, {{true, 0.9, 0.3, 0.1, 0.1}}},
+      {9, {{true, 0.2, 0.8, 0.4, 0.35}}},
+      {3, {{false, 0.5, 0.5, 1.0, 0.6}}},
+      {17, {{true, 1.0, 1.0, 1.0, 1.0}}},
+      {2, {{true, 0.1, 0.6, 0.9, 0.25}}},
+      {2, {{true, 0.1, 0.6, 0.9, 0.25}}},
+      {5, {{false, 0.7, 0.2, 0.5, 0.5}, {true, 0.3, 0.9, 0.1, 0.3}}},
+      {6, {{true, 0.7, 0.2, 0.5, 0.5}, {true, 0.3, 0.9, 0.1, 0.3}}},
+  };
+  const auto profiles = [](int column, int shift, detail::StripProfile* out) {
+    if (column == kGap || (column + shift) % 11 == 4) return 0;  // columns of nothing
+    const float top = 10.0f + (column * 7 + shift * 5) % 40 + 0.3f * (column % 3);
+    switch ((column + shift) % 4) {
+      case 0: out[0] = detail::StripProfile::box(top, 118.5f); return 1;
+      case 1: out[0] = {top, top + 12.5f, 150, 150, 0.75f}; return 1;
+      case 2: out[0] = detail::StripProfile::box(top, top + 8, 0.5f); return 1;  // too short for a run
+      default:
+        out[0] = detail::StripProfile::box(top, top + 30, 0.4f);
+        out[1] = detail::StripProfile::box(top + 30, 100.25f);
+        return 2;
+    }
+  };
+  const auto paint_background = [](Canvas& canvas) {
+    for (int band = 0; band < 8; ++band) {
+      canvas.ctx->set_source_rgba(band / 7.0, 1 - band / 7.0, 0.5, 0.2 + 0.1 * band);
+      canvas.ctx->rectangle(band * 10, 0, 10, kHeight);
+      canvas.ctx->fill();
+    }
+  };
+  const auto clip = [](Canvas& canvas, bool within_one_rectangle) {
+    canvas.ctx->reset_clip();
+    if (within_one_rectangle) {
+      canvas.ctx->rectangle(0, 0, kWidth, kHeight);
+    } else {
+      canvas.ctx->rectangle(0, 0, kGap, kHeight);
+      canvas.ctx->rectangle(kGap + 1, 0, kWidth - kGap - 1, kHeight);
+    }
+    canvas.ctx->clip();
+  };
+  const auto draw = [&](detail::CoverageMask& mask, Canvas& canvas, const Frame& frame, bool as_asked) {
+    paint_background(canvas);
+    clip(canvas, as_asked && frame.paints[0].within_one_rectangle);
+    const auto target = detail::raster_target(canvas.ctx->cobj());
+    ASSERT_TRUE(target);
+    const detail::StripGrid grid = detail::StripGrid::anchored(kWidth, 1, 0, 0, 0);
+    mask.reset(*target);
+    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
+      const double x = grid.center(j);
+      return x < 0 || x >= kWidth ? 0 : profiles(static_cast<int>(x), frame.shift, out);
+    });
+    for (const Paint& paint : frame.paints) {
+      clip(canvas, as_asked && paint.within_one_rectangle);
+      canvas.ctx->set_source_rgba(paint.red, paint.green, paint.blue, paint.alpha);
+      mask.paint(canvas.ctx->cobj());
+    }
+    canvas.surface->flush();
+  };
+  detail::CoverageMask kept;
+  for (const Frame& frame : frames) {
+    Canvas painted(kWidth, kHeight), expected(kWidth, kHeight);
+    draw(kept, painted, frame, true);
+    detail::CoverageMask fresh;
+    draw(fresh, expected, frame, false);
+    for (int y = 0; y < kHeight; ++y) {
+      const auto* a = reinterpret_cast<const uint32_t*>(painted.surface->get_data() + y * painted.surface->get_stride());
+      const auto* b = reinterpret_cast<const uint32_t*>(expected.surface->get_data() + y * expected.surface->get_stride());
+      for (int x = 0; x < kWidth; ++x) {
+        ASSERT_EQ(a[x], b[x]) << "pixel " << x << ", " << y << " of the frame shifted by " << frame.shift;
+      }
+    }
+  }
+}
+
 TEST(RasterTarget, MasksOnlyWhereTheyPaintWhatPathsPaint) {
   Canvas canvas(400, 300);
   cairo_t* cr = canvas.ctx->cobj();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 
 namespace Ondrel::detail {
 
@@ -33,6 +34,10 @@ void CoverageMask::reset(const RasterTarget& target) {
     touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
     written_bottom_.assign(target.width, 0);
+    run_top_.assign(target.width, 0);
+    run_bottom_.assign(target.width, 0);
+    run_level_.assign(target.width, 0);
+    runs_in_mask_ = false;
   } else {
     cairo_surface_flush(surface_);
   }
@@ -43,6 +48,9 @@ void CoverageMask::reset(const RasterTarget& target) {
   const int tiles = (target_.width + kTileWidth - 1) / kTileWidth;
   tile_top_.assign(tiles, target_.height);
   tile_bottom_.assign(tiles, 0);
+  core_top_.assign(tiles, 0);
+  core_bottom_.assign(tiles, target_.height);
+  runs_ = false;
   rows_begin_ = target_.height;
   rows_end_ = 0;
 }
@@ -113,9 +121,30 @@ void CoverageMask::write_column(int column) {
   const auto clear_rows = [&](int from, int to) {
     for (int y = from; y < to; ++y) out[y * stride] = 0;
   };
+  const int last_top = written_top, last_bottom = written_bottom;
+  const int last_run_top = run_top_[column], last_run_bottom = run_bottom_[column];
+  int run_top = 0, run_bottom = 0;
+  const auto keep_run = [&] {
+    run_top_[column] = run_top;
+    run_bottom_[column] = run_bottom;
+    const int tile = column / kTileWidth;
+    core_top_[tile] = std::max(core_top_[tile], run_bottom > run_top ? run_top : target_.height);
+    core_bottom_[tile] = std::min(core_bottom_[tile], run_bottom > run_top ? run_bottom : 0);
+    if (run_bottom <= run_top) return;
+    runs_ = true;
+    // The run's bytes go back to 0 where the last fill left anything.
+    const int from = std::max(run_top, last_top), to = std::min(run_bottom, last_bottom);
+    if (runs_in_mask_ || last_run_top >= last_run_bottom) {
+      clear_rows(from, to);
+    } else {
+      clear_rows(from, std::min(to, last_run_top));
+      clear_rows(std::max(from, last_run_bottom), to);
+    }
+  };
   if (begin >= end) {
     clear_rows(written_top, written_bottom);
     written_top = written_bottom = 0;
+    keep_run();
     return;
   }
   clear_rows(written_top, std::min(written_bottom, begin));
@@ -155,6 +184,12 @@ void CoverageMask::write_column(int column) {
       if (slope == 0) {
         const int level = level_of(running);
         inked |= level;
+        if (level > 0 && to - from >= kSolidRun && run_top >= run_bottom) {
+          run_top = from;
+          run_bottom = to;
+          run_level_[column] = static_cast<unsigned char>(level);
+          return;
+        }
         for (int y = from; y < to; ++y) out[y * stride] = static_cast<unsigned char>(level);
         return;
       }
@@ -172,6 +207,8 @@ void CoverageMask::write_column(int column) {
         next = std::min(y, end);
         running += steps[y];
         slope += slopes[y];
+        // What ramps ending on one row leave of their float slopes: no slope at all.
+        if (std::abs(slope) < 1e-9) slope = 0;
         if (y < end) {
           write_row(y, direct[y] + running);
           running += slope;
@@ -185,6 +222,7 @@ void CoverageMask::write_column(int column) {
     write_rows(next, end);
     sloped_ = false;
   }
+  keep_run();
   if (inked) {
     // The rows summed, which may hold a few of nothing at either end.
     const int tile = column / kTileWidth;
@@ -197,25 +235,140 @@ void CoverageMask::write_column(int column) {
   rows_end_ = 0;
 }
 
-void CoverageMask::place(cairo_t* cr) const {
+void CoverageMask::place(cairo_t* cr, bool skip_cores) const {
   cairo_identity_matrix(cr);
   cairo_surface_mark_dirty(surface_);
   cairo_surface_set_device_scale(surface_, target_.device_scale, target_.device_scale);
   const double s = target_.device_scale;
+  const auto add = [&](int left, int right, int top, int bottom) {
+    if (top < bottom) cairo_rectangle(cr, target_.place_x + left / s, target_.place_y + top / s, (right - left) / s, (bottom - top) / s);
+  };
   for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
     if (tile_top_[tile] >= tile_bottom_[tile]) continue;
     const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
-    cairo_rectangle(cr, target_.place_x + left / s, target_.place_y + tile_top_[tile] / s, (right - left) / s,
-                    (tile_bottom_[tile] - tile_top_[tile]) / s);
+    if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
+      add(left, right, tile_top_[tile], core_top_[tile]);
+      add(left, right, core_bottom_[tile], tile_bottom_[tile]);
+    } else {
+      add(left, right, tile_top_[tile], tile_bottom_[tile]);
+    }
   }
   cairo_clip(cr);
 }
 
+namespace {
+
+// A premultiplied component in 8 bits as Cairo hands a colour to pixman: through 16 bits.
+uint32_t channel(double premultiplied) {
+  return static_cast<uint32_t>(std::clamp(premultiplied, 0.0, 1.0) * 65535 + 0.5) >> 8;
+}
+
+// pixman's product of two 8-bit components, rounded.
+uint32_t times(uint32_t x, uint32_t a) {
+  const uint32_t t = x * a + 0x80;
+  return (t + (t >> 8)) >> 8;
+}
+
+// `color` OVER `pixel` in pixman's rounding, `transparency` 255 less the colour's alpha:
+// the red and blue bytes, then alpha and green, scaled two at a time.
+inline uint32_t over(uint32_t pixel, uint32_t color, uint32_t transparency) {
+  uint32_t rb = (pixel & 0x00ff00ffu) * transparency + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+  uint32_t ag = ((pixel >> 8) & 0x00ff00ffu) * transparency + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+  return (rb | ag) + color;
+}
+
+bool same_place(const RasterTarget& a, const RasterTarget& b) {
+  return a.width == b.width && a.height == b.height && a.pixel_left == b.pixel_left && a.pixel_top == b.pixel_top;
+}
+
+}  // namespace
+
+bool CoverageMask::blend_runs(cairo_t* cr) const {
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_t* surface = cairo_get_group_target(cr);
+  if (surface != cairo_get_target(cr) || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    return false;
+  }
+  const std::optional<RasterTarget> now = raster_target(cr);
+  if (!now || !same_place(*now, target_)) return false;
+  if (!(target_.pixel_left >= 0 && target_.pixel_top >= 0 &&
+        target_.pixel_left + target_.width <= cairo_image_surface_get_width(surface) &&
+        target_.pixel_top + target_.height <= cairo_image_surface_get_height(surface))) {
+    return false;
+  }
+  // A clip of one rectangle is the mask's own: every pixel of the mask is painted.
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  const bool one_rectangle = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
+  cairo_rectangle_list_destroy(clip);
+  if (!one_rectangle) return false;
+
+  const uint32_t source[4] = {channel(blue * alpha), channel(green * alpha), channel(red * alpha), channel(alpha)};
+  // Per column of a tile, the source through the run's coverage as pixman takes it.
+  uint32_t colors[kTileWidth], transparencies[kTileWidth];
+  cairo_surface_flush(surface);
+  const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface) / 4;
+  uint32_t* const origin = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)) +
+                           static_cast<std::ptrdiff_t>(target_.pixel_top) * stride +
+                           static_cast<std::ptrdiff_t>(target_.pixel_left);
+  const auto blend_down = [&](int column, int from, int to) {
+    const uint32_t color = colors[column % kTileWidth], transparency = transparencies[column % kTileWidth];
+    for (uint32_t* p = origin + from * stride + column; from < to; ++from, p += stride) *p = over(*p, color, transparency);
+  };
+  for (int tile = 0; tile < static_cast<int>(core_top_.size()); ++tile) {
+    const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
+    const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
+    for (int column = left; column < right; ++column) {
+      const uint32_t level = run_level_[column];
+      const uint32_t a = times(source[3], level);
+      colors[column - left] = a << 24 | times(source[2], level) << 16 | times(source[1], level) << 8 | times(source[0], level);
+      transparencies[column - left] = 255 - a;
+    }
+    const bool cored = core_top < core_bottom;
+    if (cored) {
+      // Rows that every column of the tile holds: along the row.
+      for (int y = core_top; y < core_bottom; ++y) {
+        uint32_t* const row = origin + y * stride;
+        for (int x = left; x < right; ++x) row[x] = over(row[x], colors[x - left], transparencies[x - left]);
+      }
+    }
+    for (int column = left; column < right; ++column) {
+      const int top = run_top_[column], bottom = run_bottom_[column];
+      if (top >= bottom) continue;
+      if (cored) {
+        blend_down(column, top, core_top);
+        blend_down(column, core_bottom, bottom);
+      } else {
+        blend_down(column, top, bottom);
+      }
+    }
+  }
+  cairo_surface_mark_dirty(surface);
+  return true;
+}
+
+void CoverageMask::write_runs() const {
+  if (runs_in_mask_) return;
+  runs_in_mask_ = true;
+  if (!runs_) return;
+  const std::ptrdiff_t stride = stride_;
+  for (int column = 0; column < target_.width; ++column) {
+    const unsigned char level = run_level_[column];
+    for (int y = run_top_[column]; y < run_bottom_[column]; ++y) data_[y * stride + column] = level;
+  }
+}
+
 void CoverageMask::paint(cairo_t* cr) const {
   if (empty()) return;
+  const bool blended = runs_ && !runs_in_mask_ && blend_runs(cr);
+  if (!blended) write_runs();
   cairo_save(cr);
   cairo_new_path(cr);
-  place(cr);
+  place(cr, blended);
   cairo_mask_surface(cr, surface_, target_.place_x, target_.place_y);
   cairo_restore(cr);
 }
@@ -225,9 +378,10 @@ void CoverageMask::paint_within_path(cairo_t* cr) const {
     cairo_new_path(cr);
     return;
   }
+  write_runs();
   cairo_save(cr);
   cairo_clip(cr);
-  place(cr);
+  place(cr, false);
   cairo_mask_surface(cr, surface_, target_.place_x, target_.place_y);
   cairo_restore(cr);
 }

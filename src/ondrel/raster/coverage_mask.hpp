@@ -64,7 +64,15 @@ private:
   }
   void touch(int y) { touched_[y >> 6] |= uint64_t{1} << (y & 63); }
   void write_column(int column);
-  void place(cairo_t* cr) const;
+  /// Clips `cr` to the rows painted; with `skip_cores`, not to the rows where every
+  /// column of a tile is in its run.
+  void place(cairo_t* cr, bool skip_cores) const;
+  /// Blends the runs of one coverage straight into the pixels of `cr`'s target when it
+  /// is an ARGB32 image painted OVER in a solid colour within the mask's own rectangle,
+  /// as pixman blends them through the mask, and returns whether it did.
+  bool blend_runs(cairo_t* cr) const;
+  /// Writes the runs of one coverage into the mask, for the other ways of painting.
+  void write_runs() const;
 
   RasterTarget target_;
   cairo_surface_t* surface_ = nullptr;
@@ -93,6 +101,18 @@ private:
   int ink_left_ = 0, ink_right_ = 0;
   std::vector<int> tile_top_;
   std::vector<int> tile_bottom_;
+  // Per column, a run of at least kSolidRun rows of one coverage (a fill's body), left
+  // out of the mask, whose bytes there stay 0, to be blended without it; per tile, the
+  // rows that all its columns' runs hold.
+  static constexpr int kSolidRun = 16;
+  std::vector<int> run_top_;
+  std::vector<int> run_bottom_;
+  std::vector<unsigned char> run_level_;
+  std::vector<int> core_top_;
+  std::vector<int> core_bottom_;
+  bool runs_ = false;
+  // Whether the runs were written into the mask as well since the last fill.
+  mutable bool runs_in_mask_ = false;
 };
 
 inline void CoverageMask::add_box(double top, double bottom, double weight) {
@@ -131,6 +151,7 @@ void CoverageMask::fill(const StripGrid& grid, Profiles profiles) {
     }
     write_column(column);
   }
+  runs_in_mask_ = false;
 }
 
 }  // namespace Ondrel::detail

@@ -52,6 +52,8 @@ std::optional<RasterTarget> raster_target(cairo_t* cr) {
   target.y0 = ty - top;
   target.place_x = (left - ox) / sx;
   target.place_y = (top - oy) / sy;
+  target.pixel_left = left;
+  target.pixel_top = top;
   return target;
 }
 

@@ -23,6 +23,8 @@ struct RasterTarget {
   double place_x = 0;  ///< where the mask goes under the identity matrix
   double place_y = 0;
   double device_scale = 1;  ///< the group target's device scale
+  double pixel_left = 0;  ///< the group target's pixel under the mask's first column and row
+  double pixel_top = 0;
 
   /// Positions on the grid of 1/256 pixel that Cairo rounds paths to, so that a drift far
   /// below it, as between two frames of a still chart, paints the same pixels.
