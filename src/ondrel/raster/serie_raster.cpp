@@ -52,7 +52,8 @@ StripPen SerieRaster::start_line(cairo_t* cr, const RasterTarget& target, const 
 }
 
 void SerieRaster::stroke() {
-  stroke_envelope(dense_, grid_, style_.half_width, spans_);
+  SegmentStroker stroker(grid_, spans_, style_);
+  stroke_envelope(dense_, grid_, style_.half_width, stroker, spans_);
   line_.fill(grid_, [this](int j, StripProfile* out, double&, double&) {
     if (spans_.empty(j)) return 0;
     out[0] = StripProfile::box(spans_.top(j), spans_.bottom(j));
