@@ -45,6 +45,24 @@ Glib::RefPtr<Values> noisy(double newest, int per_column, int count, int kept) {
   return values;
 }
 
+// Fills `mask` for all of `canvas` with `profiles` (up to two) on the strips of
+// columns 2 and 3, and paints it in black.
+void paint_in_columns_2_and_3(detail::CoverageMask& mask, Canvas& canvas,
+                              const std::vector<detail::StripProfile>& profiles) {
+  const auto target = detail::raster_target(canvas.ctx->cobj());
+  ASSERT_TRUE(target);
+  const detail::StripGrid grid = detail::StripGrid::anchored(target->width, 1, 0, 0, 0);
+  mask.reset(*target);
+  mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
+    const double x = grid.center(j);
+    if (x < 2 || x > 4) return 0;
+    std::copy(profiles.begin(), profiles.end(), out);
+    return static_cast<int>(profiles.size());
+  });
+  canvas.ctx->set_source_rgba(0, 0, 0, 1);
+  mask.paint(canvas.ctx->cobj());
+}
+
 }  // namespace
 
 TEST(StripGrid, EdgesLieAtMultiplesOfTheStripPeriodWhereverTheAnchorIs) {
@@ -199,21 +217,10 @@ TEST(CoverageMask, FlatPartsCoverEveryRowToTheirEndAndAFrameClearsTheLast) {
       {detail::StripProfile::box(-5, 120), 0, 120},
       {{70.5f, 70.5f, 130, 190, 1}, 71, 130},
   };
-  const detail::StripGrid grid = detail::StripGrid::anchored(8, 1, 0, 0, 0);
   detail::CoverageMask mask;
   for (const Frame& frame : frames) {
     Canvas canvas(8, 200);
-    const auto target = detail::raster_target(canvas.ctx->cobj());
-    ASSERT_TRUE(target);
-    mask.reset(*target);
-    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
-      const double x = grid.center(j);
-      if (x < 2 || x > 4) return 0;
-      out[0] = frame.profile;
-      return 1;
-    });
-    canvas.ctx->set_source_rgba(0, 0, 0, 1);
-    mask.paint(canvas.ctx->cobj());
+    paint_in_columns_2_and_3(mask, canvas, {frame.profile});
     for (int y = 0; y < 200; ++y) {
       const int alpha = canvas.at(2, y).alpha;
       if (y >= frame.full_from && y < frame.full_to) {
@@ -294,21 +301,10 @@ TEST(CoverageMask, SlopedPartsCoverEachRowByTheIntegralOverIt) {
       {"a band across the baseline", {{15.5f, 70.25f, 70.25f, 70.25f, 0.6f}, {70.25f, 70.25f, 70.25f, 121.5f, 0.4f}}},
       {"a short column", {{40.5f, 52.25f, 52.25f, 60, 1}}},
   };
-  const detail::StripGrid grid = detail::StripGrid::anchored(8, 1, 0, 0, 0);
   detail::CoverageMask mask;
   for (const Frame& frame : frames) {
     Canvas canvas(8, kHeight);
-    const auto target = detail::raster_target(canvas.ctx->cobj());
-    ASSERT_TRUE(target);
-    mask.reset(*target);
-    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
-      const double x = grid.center(j);
-      if (x < 2 || x > 4) return 0;
-      std::copy(frame.profiles.begin(), frame.profiles.end(), out);
-      return static_cast<int>(frame.profiles.size());
-    });
-    canvas.ctx->set_source_rgba(0, 0, 0, 1);
-    mask.paint(canvas.ctx->cobj());
+    paint_in_columns_2_and_3(mask, canvas, frame.profiles);
     for (int y = 0; y < kHeight; ++y) {
       double coverage = 0;
       for (const detail::StripProfile& p : frame.profiles) coverage += p.integral_to(y + 1.0) - p.integral_to(y);
