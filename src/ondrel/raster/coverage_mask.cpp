@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include <ondrel/raster/pixman_rounding.hpp>
+
 namespace Ondrel::detail {
 
 CoverageMask::~CoverageMask() {
@@ -255,7 +257,10 @@ void CoverageMask::place(cairo_t* cr, bool skip_cores) const {
   cairo_surface_set_device_scale(surface_, target_.device_scale, target_.device_scale);
   const double s = target_.device_scale;
   const auto add = [&](int left, int right, int top, int bottom) {
-    if (top < bottom) cairo_rectangle(cr, target_.place_x + left / s, target_.place_y + top / s, (right - left) / s, (bottom - top) / s);
+    if (top < bottom) {
+      cairo_rectangle(cr, target_.place_x + left / s, target_.place_y + top / s, (right - left) / s,
+                      (bottom - top) / s);
+    }
   };
   for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
     if (tile_top_[tile] >= tile_bottom_[tile]) continue;
@@ -271,17 +276,6 @@ void CoverageMask::place(cairo_t* cr, bool skip_cores) const {
 }
 
 namespace {
-
-// A premultiplied component in 8 bits as Cairo hands a colour to pixman: through 16 bits.
-uint32_t channel(double premultiplied) {
-  return static_cast<uint32_t>(std::clamp(premultiplied, 0.0, 1.0) * 65535 + 0.5) >> 8;
-}
-
-// pixman's product of two 8-bit components, rounded.
-uint32_t times(uint32_t x, uint32_t a) {
-  const uint32_t t = x * a + 0x80;
-  return (t + (t >> 8)) >> 8;
-}
 
 // `color` OVER `pixel` in pixman's rounding, `transparency` 255 less the colour's alpha:
 // the red and blue bytes, then alpha and green, scaled two at a time.
@@ -321,7 +315,8 @@ bool CoverageMask::blend_runs(cairo_t* cr) const {
   cairo_rectangle_list_destroy(clip);
   if (!one_rectangle) return false;
 
-  const uint32_t source[4] = {channel(blue * alpha), channel(green * alpha), channel(red * alpha), channel(alpha)};
+  const uint32_t source[4] = {pixman_channel(blue * alpha), pixman_channel(green * alpha),
+                              pixman_channel(red * alpha), pixman_channel(alpha)};
   // Per column of a tile, the source through the run's coverage as pixman takes it.
   uint32_t colors[kTileWidth], transparencies[kTileWidth];
   cairo_surface_flush(surface);
@@ -331,15 +326,18 @@ bool CoverageMask::blend_runs(cairo_t* cr) const {
                            static_cast<std::ptrdiff_t>(target_.pixel_left);
   const auto blend_down = [&](int column, int from, int to) {
     const uint32_t color = colors[column % kTileWidth], transparency = transparencies[column % kTileWidth];
-    for (uint32_t* p = origin + from * stride + column; from < to; ++from, p += stride) *p = over(*p, color, transparency);
+    for (uint32_t* p = origin + from * stride + column; from < to; ++from, p += stride) {
+      *p = over(*p, color, transparency);
+    }
   };
   for (int tile = 0; tile < static_cast<int>(core_top_.size()); ++tile) {
     const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
     const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
     for (int column = left; column < right; ++column) {
       const uint32_t level = run_level_[column];
-      const uint32_t a = times(source[3], level);
-      colors[column - left] = a << 24 | times(source[2], level) << 16 | times(source[1], level) << 8 | times(source[0], level);
+      const uint32_t a = pixman_times(source[3], level);
+      colors[column - left] = a << 24 | pixman_times(source[2], level) << 16 | pixman_times(source[1], level) << 8 |
+                              pixman_times(source[0], level);
       transparencies[column - left] = 255 - a;
     }
     const bool cored = core_top < core_bottom;

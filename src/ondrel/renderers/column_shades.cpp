@@ -4,27 +4,23 @@
 #include <cmath>
 #include <cstdint>
 
+#include <ondrel/raster/pixman_rounding.hpp>
+
 namespace Ondrel::detail {
 
 namespace {
 
-// A premultiplied component in 8 bits as Cairo hands a colour to pixman: through 16 bits.
-uint32_t channel(double value) { return static_cast<uint32_t>(std::clamp(value, 0.0, 1.0) * 65535 + 0.5) >> 8; }
-// The component whose `channel` is `level`.
+// The component whose `pixman_channel` is `level`.
 double component(uint32_t level) { return (level * 256 + 128) / 65535.0; }
-// pixman's product of two 8-bit components, rounded.
-uint32_t times(uint32_t x, uint32_t a) {
-  const uint32_t t = x * a + 0x80;
-  return (t + (t >> 8)) >> 8;
-}
 // One component of `above` ATOP `below` as pixman computes it.
 double atop_component(double below, double above, double below_alpha, double above_alpha) {
-  return component(std::min(255u, times(channel(above), channel(below_alpha)) +
-                                       times(channel(below), 255 - channel(above_alpha))));
+  return component(std::min(255u, pixman_times(pixman_channel(above), pixman_channel(below_alpha)) +
+                                       pixman_times(pixman_channel(below), 255 - pixman_channel(above_alpha))));
 }
 
 uint32_t argb32(const Premultiplied& c) {
-  return channel(c.alpha) << 24 | channel(c.red) << 16 | channel(c.green) << 8 | channel(c.blue);
+  return pixman_channel(c.alpha) << 24 | pixman_channel(c.red) << 16 | pixman_channel(c.green) << 8 |
+         pixman_channel(c.blue);
 }
 
 Premultiplied mix(const Premultiplied& a, const Premultiplied& b, double t) {
