@@ -6,17 +6,12 @@ Glib::RefPtr<Intersections> Intersections::create() { return Glib::RefPtr<Inters
 
 void Intersections::open(const std::shared_ptr<Region>& region, double x, double entered_at) {
   g_return_if_fail(region);
-  append(region, x, entered_at);
+  open_of(*region, x, entered_at);
 }
 
 void Intersections::open_without_entrypoint(const std::shared_ptr<Region>& region, double x) {
   g_return_if_fail(region);
-  append(region, x, std::nullopt);
-}
-
-void Intersections::append(const std::shared_ptr<Region>& region, double x, std::optional<double> entered_at) {
-  if (regions_.empty() || regions_.back() != region) regions_.push_back(region);
-  records_.push_back({regions_.size() - 1, x, x, entered_at, std::nullopt});
+  open_of(*region, x, std::nullopt);
 }
 
 void Intersections::open_of(Region& region, double x, std::optional<double> entered_at) {

@@ -97,7 +97,6 @@ private:
   /// Appends an open passage of `region`, through a reference to it already held if the
   /// last record has one.
   void open_of(Region& region, double x, std::optional<double> entered_at);
-  void append(const std::shared_ptr<Region>& region, double x, std::optional<double> entered_at);
   /// Turns the records into objects, appended to `items_`.
   void make_objects() const;
 
