@@ -191,16 +191,17 @@ void SmoothLine::build_stroked_curve(const Points& points, const Cairo::RefPtr<C
 void SmoothLine::rasterize_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
                                  const detail::RasterTarget& target, bool with_fill) {
   intersections = Intersections::create();
-  const detail::ValueProjection projection(*values_.operator->(), *config);
+  const Values& values = *values_.operator->();
+  const detail::ValueProjection projection(values, *config);
   // The line style tells how far left the stroke can be seen; the debug outline, drawn
   // once the box is known, takes the context's own style.
   ctx->save();
   configure_line(ctx);
-  detail::ValuePoints points(*values_.operator->(), projection, detail::hidden_left_of(ctx->cobj()));
+  detail::ValuePoints points(values, projection, detail::hidden_left_of(ctx->cobj()));
   const std::shared_ptr<Region> region = get_region();
-  const std::size_t skipped = values_->size() - points.size();  // the buffer's index of the first point
+  const std::size_t skipped = values.size() - points.size();  // the buffer's index of the first point
   const auto follow_chords = [&](std::size_t from, std::size_t last) {
-    detail::ChordPassages(*region, intersections, *values_.operator->(), projection).follow(skipped + from, skipped + last);
+    detail::ChordPassages(*region, intersections, values, projection).follow(skipped + from, skipped + last);
   };
   follow_curve(points, ctx, config,
                [&] { return raster().start_line(ctx->cobj(), target, projection.time_scale(), with_fill); },
