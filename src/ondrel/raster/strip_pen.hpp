@@ -88,6 +88,13 @@ public:
   /// few selections.
   std::size_t take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& steps,
                          ValueSpan& seen);
+  /// Draws the line on from the pen through the values from `begin` as `line_to` draws
+  /// the points that `projection` places them at, for as long as each next point is
+  /// drawable and in the area (see `build_polyline_of`), and until a segment leaves the pen
+  /// where `take_dense` may take over; returns how many it took and widens `seen` with
+  /// their values. A pen with no point takes none.
+  std::size_t take_sparse(const TimestampedValue* begin, const TimestampedValue* end,
+                          const ValueProjection& projection, ValueSpan& seen);
 
 private:
   struct Stretch;
