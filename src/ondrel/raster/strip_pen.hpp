@@ -139,6 +139,14 @@ inline void StripPen::to(double x, double y, bool exact) {
   if (centre_) centre_->add_segment(ax, ay, x, y);
   const bool sparse = exact || std::abs(x - ax) >= kDenseWidth;
   Heading heading;
+  if (sparse && sparse_ && segments_ > 0) {
+    // The rectangles of both segments are drawn here: the join adds only its outer edges.
+    heading_ = stroker_.segment_after(heading_, ax, ay, x, y);
+    ++segments_;
+    px_ = ax;
+    py_ = ay;
+    return;
+  }
   if (sparse) {
     heading = stroker_.segment(ax, ay, x, y);
   } else {
@@ -152,12 +160,8 @@ inline void StripPen::to(double x, double y, bool exact) {
     first_sparse_ = sparse;
   } else if (sparse || sparse_) {
     // A dense segment's stroke is not a rectangle here, which the join would border.
-    if (sparse && sparse_) {
-      stroker_.join(ax, ay, heading_, heading, SegmentStroker::JoinPart::outer_edges);
-    } else {
-      const Heading in = sparse_ ? heading_ : Heading::of(px_, py_, ax, ay);
-      stroker_.join(ax, ay, in, sparse ? heading : Heading::of(ax, ay, x, y), SegmentStroker::JoinPart::whole);
-    }
+    const Heading in = sparse_ ? heading_ : Heading::of(px_, py_, ax, ay);
+    stroker_.join(ax, ay, in, sparse ? heading : Heading::of(ax, ay, x, y), SegmentStroker::JoinPart::whole);
   }
   ++segments_;
   sparse_ = sparse;
