@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <ondrel/geometry/cubic_flattening.hpp>
+#include <ondrel/raster/cubic_chords.hpp>
 #include <ondrel/raster/extremes.hpp>
 
 namespace Ondrel::detail {
@@ -51,7 +52,16 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
     return;
   }
   const double by = target_.mask_y(y1), cy = target_.mask_y(y2);
-  flatten_cubic({{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}}, kMaxHalvings, [this](double x, double y) { to(x, y, true); });
+  const Knots knots{{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}};
+  auto chord_to = [this](double x, double y) { to(x, y, true); };
+  FixedKnots fixed;
+  if (FixedKnots::of(knots, fixed)) {
+    MergedChords<decltype(chord_to)> chords(ax, ay, chord_to);
+    flatten_fixed_cubic(fixed, kMaxHalvings, [&chords](double x, double y) { chords.add(x, y); });
+    chords.finish();
+  } else {
+    flatten_cubic(knots, kMaxHalvings, chord_to);
+  }
 }
 
 void StripPen::finish() { end_run(); }
@@ -325,6 +335,26 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     seen.lowest = std::min(seen.lowest, from_order_key(least));
     seen.highest = std::max(seen.highest, from_order_key(most));
   }
+  return static_cast<std::size_t>(value - begin);
+}
+
+std::size_t StripPen::take_sparse(const TimestampedValue* begin, const TimestampedValue* end,
+                                  const ValueProjection& projection, ValueSpan& seen) {
+  if (!has_point_) return 0;
+  double lowest = seen.lowest, highest = seen.highest;
+  const TimestampedValue* value = begin;
+  while (value != end) {
+    const Point point = projection.point_of(*value);
+    // A gap, or a point left of the limit (or at no x), which the line builder must see.
+    if (!(point.x >= ValueProjection::kOutOfAreaLimit) || point.y != point.y) break;
+    to(mask_x(point.x), target_.mask_y(point.y));
+    lowest = std::min(lowest, value->value);
+    highest = std::max(highest, value->value);
+    ++value;
+    if (segments_ > 0 && !sparse_) break;
+  }
+  seen.lowest = lowest;
+  seen.highest = highest;
   return static_cast<std::size_t>(value - begin);
 }
 
