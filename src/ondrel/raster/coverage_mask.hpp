@@ -37,11 +37,14 @@ public:
   void fill(const StripGrid& grid, Profiles profiles);
 
   /// Paints the context's source through the mask (nothing when it is empty).
-  void paint(cairo_t* cr) const { paint_in_columns(cr, nullptr); }
-  /// As `paint`, the context's source being one colour down each pixel column, given as
-  /// well in `colors` (premultiplied ARGB32, one per column of the mask), or any source
-  /// when `colors` is null.
-  void paint_in_columns(cairo_t* cr, const uint32_t* colors) const;
+  void paint(cairo_t* cr) const { paint_with(cr, nullptr, false); }
+  /// As `paint`, with every byte of the mask blended straight into the pixels where the
+  /// source is a solid colour and the target an image that can take them: for masks of
+  /// large areas, which pixman would take through a clip of many rectangles.
+  void paint_straight(cairo_t* cr) const { paint_with(cr, nullptr, true); }
+  /// As `paint_straight`, the context's source being one colour down each pixel column,
+  /// given as well in `colors` (premultiplied ARGB32, one per column of the mask).
+  void paint_in_columns(cairo_t* cr, const uint32_t* colors) const { paint_with(cr, colors, true); }
   /// As `paint`, within the user-space rectangles the caller has added to the path only
   /// (the path is consumed).
   void paint_within_path(cairo_t* cr) const;
@@ -85,8 +88,12 @@ private:
   /// mask, in the column colours `colors` or, when null, in `solid` (premultiplied ARGB32).
   void blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const;
   /// Blends the mask's bytes into `pixels` as pixman paints them, in the column colours
-  /// `colors`: all of the mask when its runs are written into it, all but the runs else.
-  void blend_bytes(const Pixels& pixels, const uint32_t* colors) const;
+  /// `colors` or, when null, in `solid`: all of the mask when its runs are written into
+  /// it, all but the runs else.
+  void blend_bytes(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const;
+  /// Paints `cr`'s source, whose column colours are `colors` when not null, with the
+  /// bytes blended straight where they can be when `bytes_straight`.
+  void paint_with(cairo_t* cr, const uint32_t* colors, bool bytes_straight) const;
   /// Writes the runs of one coverage into the mask, for the other ways of painting.
   void write_runs() const;
 
