@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <ondrel/raster/pixman_rounding.hpp>
 
 namespace Ondrel::detail {
@@ -30,8 +34,9 @@ void CoverageMask::reset(const RasterTarget& target) {
         stride_ = cairo_image_surface_get_stride(surface_);
       }
     }
-    direct_.assign(target.height + 2, 0);
-    steps_.assign(target.height + 2, 0);
+    // Room for the rows that columns are written four at a time to reach past the end.
+    direct_.assign(target.height + 5, 0);
+    steps_.assign(target.height + 5, 0);
     slopes_.assign(target.height + 2, 0);
     touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
@@ -130,14 +135,10 @@ void CoverageMask::write_column(int column) {
   // Locals, which the byte stores cannot alias.
   unsigned char* const out = data_ + column;
   const std::ptrdiff_t stride = stride_;
-  // The rows an earlier frame wrote and this one does not go back to nothing: the mask
-  // is cleared where it changes only, and a still line costs nothing to clear.
-  int& written_top = written_top_[column];
-  int& written_bottom = written_bottom_[column];
   const auto clear_rows = [&](int from, int to) {
     for (int y = from; y < to; ++y) out[y * stride] = 0;
   };
-  const int last_top = written_top, last_bottom = written_bottom;
+  const int last_top = written_top_[column], last_bottom = written_bottom_[column];
   const int last_run_top = run_top_[column], last_run_bottom = run_bottom_[column];
   int run_top = 0, run_bottom = 0;
   const auto keep_run = [&] {
@@ -157,16 +158,11 @@ void CoverageMask::write_column(int column) {
       clear_rows(std::max(from, last_run_bottom), to);
     }
   };
+  forget_rows(column, begin, end);
   if (begin >= end) {
-    clear_rows(written_top, written_bottom);
-    written_top = written_bottom = 0;
     keep_run();
     return;
   }
-  clear_rows(written_top, std::min(written_bottom, begin));
-  clear_rows(std::max(written_top, end), written_bottom);
-  written_top = begin;
-  written_bottom = end;
   float* const direct = direct_.data();
   float* const steps = steps_.data();
   float* const slopes = slopes_.data();
@@ -239,16 +235,108 @@ void CoverageMask::write_column(int column) {
     sloped_ = false;
   }
   keep_run();
-  if (inked) {
-    // The rows summed, which may hold a few of nothing at either end.
-    const int tile = column / kTileWidth;
-    tile_top_[tile] = std::min(tile_top_[tile], begin);
-    tile_bottom_[tile] = std::max(tile_bottom_[tile], end);
-    ink_left_ = std::min(ink_left_, column);
-    ink_right_ = std::max(ink_right_, column + 1);
-  }
+  if (inked) ink(column, begin, end);
   rows_begin_ = target_.height;
   rows_end_ = 0;
+}
+
+void CoverageMask::forget_rows(int column, int begin, int end) {
+  // The rows an earlier frame wrote and this one does not go back to nothing: the mask
+  // is cleared where it changes only, and a still line costs nothing to clear.
+  unsigned char* const out = data_ + column;
+  const std::ptrdiff_t stride = stride_;
+  const auto clear_rows = [&](int from, int to) {
+    for (int y = from; y < to; ++y) out[y * stride] = 0;
+  };
+  int& written_top = written_top_[column];
+  int& written_bottom = written_bottom_[column];
+  if (begin >= end) {
+    clear_rows(written_top, written_bottom);
+    written_top = written_bottom = 0;
+    return;
+  }
+  clear_rows(written_top, std::min(written_bottom, begin));
+  clear_rows(std::max(written_top, end), written_bottom);
+  written_top = begin;
+  written_bottom = end;
+}
+
+void CoverageMask::ink(int column, int begin, int end) {
+  // The rows summed, which may hold a few of nothing at either end.
+  const int tile = column / kTileWidth;
+  tile_top_[tile] = std::min(tile_top_[tile], begin);
+  tile_bottom_[tile] = std::max(tile_bottom_[tile], end);
+  ink_left_ = std::min(ink_left_, column);
+  ink_right_ = std::max(ink_right_, column + 1);
+}
+
+namespace {
+
+// Writes rows `begin` .. `end` of a column whose bytes lie `stride` apart from `out`, each
+// row covered by its `direct` entry and the running sum of the `steps` down to it, and
+// empties both; returns a non-zero value when any row holds ink. Every term is a share
+// of the column's width, so the coverage lies within 0 and 1 but for the float roundings
+// above 1, which the level's bound takes back; the steps, multiples of 1/256 of a pixel,
+// sum exactly in any order.
+#if defined(__SSE2__)
+int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
+  // Four rows at a time: the steps' sums within the four, then the levels, saturated
+  // to 0 .. 255 as they are packed into bytes.
+  const __m128 none = _mm_setzero_ps();
+  const __m128d scale = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
+  __m128 carried = none;
+  uint32_t inked = 0;
+  for (int y = begin; y < end; y += 4) {
+    __m128 running = _mm_loadu_ps(steps + y);
+    running = _mm_add_ps(running, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(running), 4)));
+    running = _mm_add_ps(running, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(running), 8)));
+    running = _mm_add_ps(running, carried);
+    carried = _mm_shuffle_ps(running, running, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 rows = _mm_loadu_ps(direct + y);
+    const __m128d upper = _mm_add_pd(_mm_cvtps_pd(rows), _mm_cvtps_pd(running));
+    const __m128d lower = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(rows, rows)), _mm_cvtps_pd(_mm_movehl_ps(running, running)));
+    const __m128i levels = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(upper, scale), half)),
+                                              _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(lower, scale), half)));
+    const __m128i words = _mm_packs_epi32(levels, levels);
+    uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    _mm_storeu_ps(direct + y, none);
+    _mm_storeu_ps(steps + y, none);
+    if (end - y < 4) bytes &= (uint32_t{1} << 8 * (end - y)) - 1;
+    inked |= bytes;
+    unsigned char* row = out + y * stride;
+    for (int i = 0; i < 4 && y + i < end; ++i, row += stride, bytes >>= 8) *row = static_cast<unsigned char>(bytes);
+  }
+  steps[end] = 0;
+  return inked != 0;
+}
+#else
+int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
+  double running = 0;
+  int inked = 0;
+  for (int y = begin; y < end; ++y) {
+    running += steps[y];
+    const int level = std::min(static_cast<int>((direct[y] + running) * 255 + 0.5), 255);
+    inked |= level;
+    out[y * stride] = static_cast<unsigned char>(level);
+    direct[y] = 0;
+    steps[y] = 0;
+  }
+  steps[end] = 0;
+  return inked;
+}
+#endif
+
+}  // namespace
+
+void CoverageMask::write_span_column(int column, int begin, int end) {
+  forget_rows(column, begin, end);
+  // No run: the column's bytes hold all of it.
+  run_top_[column] = run_bottom_[column] = 0;
+  const int tile = column / kTileWidth;
+  core_top_[tile] = target_.height;
+  core_bottom_[tile] = 0;
+  if (begin >= end) return;
+  if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end)) ink(column, begin, end);
 }
 
 void CoverageMask::place(cairo_t* cr, bool skip_cores) const {
