@@ -11,6 +11,7 @@
 #endif
 
 #include <ondrel/raster/pixman_rounding.hpp>
+#include <ondrel/raster/solid_blend.hpp>
 
 namespace Ondrel::detail {
 
@@ -365,16 +366,6 @@ void CoverageMask::place(cairo_t* cr, bool skip_cores) const {
 
 namespace {
 
-// `color` OVER `pixel` in pixman's rounding, `transparency` 255 less the colour's alpha:
-// the red and blue bytes, then alpha and green, scaled two at a time.
-inline uint32_t over(uint32_t pixel, uint32_t color, uint32_t transparency) {
-  uint32_t rb = (pixel & 0x00ff00ffu) * transparency + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-  uint32_t ag = ((pixel >> 8) & 0x00ff00ffu) * transparency + 0x00800080u;
-  ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
-  return (rb | ag) + color;
-}
-
 bool same_place(const RasterTarget& a, const RasterTarget& b) {
   return a.width == b.width && a.height == b.height && a.pixel_left == b.pixel_left && a.pixel_top == b.pixel_top;
 }
@@ -403,39 +394,33 @@ bool CoverageMask::blend_runs(cairo_t* cr) const {
   cairo_rectangle_list_destroy(clip);
   if (!one_rectangle) return false;
 
-  const uint32_t source[4] = {pixman_channel(blue * alpha), pixman_channel(green * alpha),
-                              pixman_channel(red * alpha), pixman_channel(alpha)};
+  const uint32_t blue8 = pixman_channel(blue * alpha), green8 = pixman_channel(green * alpha),
+                 red8 = pixman_channel(red * alpha), alpha8 = pixman_channel(alpha);
   // Per column of a tile, the source through the run's coverage as pixman takes it.
-  uint32_t colors[kTileWidth], transparencies[kTileWidth];
+  SolidOver blends[kTileWidth];
   cairo_surface_flush(surface);
   const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface) / 4;
   uint32_t* const origin = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)) +
                            static_cast<std::ptrdiff_t>(target_.pixel_top) * stride +
                            static_cast<std::ptrdiff_t>(target_.pixel_left);
-  const auto blend_down = [&](int column, int from, int to) {
-    const uint32_t color = colors[column % kTileWidth], transparency = transparencies[column % kTileWidth];
-    for (uint32_t* p = origin + from * stride + column; from < to; ++from, p += stride) {
-      *p = over(*p, color, transparency);
-    }
-  };
   for (int tile = 0; tile < static_cast<int>(core_top_.size()); ++tile) {
     const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
     const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
     for (int column = left; column < right; ++column) {
-      const uint32_t level = run_level_[column];
-      const uint32_t a = pixman_times(source[3], level);
-      colors[column - left] = a << 24 | pixman_times(source[2], level) << 16 | pixman_times(source[1], level) << 8 |
-                              pixman_times(source[0], level);
-      transparencies[column - left] = 255 - a;
+      blends[column - left] = SolidOver::of(blue8, green8, red8, alpha8, run_level_[column]);
     }
     const bool cored = core_top < core_bottom;
     if (cored) {
-      // Rows that every column of the tile holds: along the row.
-      for (int y = core_top; y < core_bottom; ++y) {
-        uint32_t* const row = origin + y * stride;
-        for (int x = left; x < right; ++x) row[x] = over(row[x], colors[x - left], transparencies[x - left]);
+      // Rows that every column of the tile holds: along the row, a stretch of one blend at a time.
+      for (int from = left, to = left; from < right; from = to) {
+        const SolidOver blend = blends[from - left];
+        while (to < right && blends[to - left] == blend) ++to;
+        for (int y = core_top; y < core_bottom; ++y) blend_row(origin + y * stride + from, to - from, blend);
       }
     }
+    const auto blend_down = [&](int column, int from, int to) {
+      if (from < to) blend_column(origin + from * stride + column, stride, to - from, blends[column - left]);
+    };
     for (int column = left; column < right; ++column) {
       const int top = run_top_[column], bottom = run_bottom_[column];
       if (top >= bottom) continue;
