@@ -340,26 +340,16 @@ void CoverageMask::write_span_column(int column, int begin, int end) {
   if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end)) ink(column, begin, end);
 }
 
-void CoverageMask::place(cairo_t* cr, bool skip_cores) const {
+void CoverageMask::place(cairo_t* cr) const {
   cairo_identity_matrix(cr);
   cairo_surface_mark_dirty(surface_);
   cairo_surface_set_device_scale(surface_, target_.device_scale, target_.device_scale);
   const double s = target_.device_scale;
-  const auto add = [&](int left, int right, int top, int bottom) {
-    if (top < bottom) {
-      cairo_rectangle(cr, target_.place_x + left / s, target_.place_y + top / s, (right - left) / s,
-                      (bottom - top) / s);
-    }
-  };
   for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
-    if (tile_top_[tile] >= tile_bottom_[tile]) continue;
+    const int top = tile_top_[tile], bottom = tile_bottom_[tile];
+    if (top >= bottom) continue;
     const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
-    if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
-      add(left, right, tile_top_[tile], core_top_[tile]);
-      add(left, right, core_bottom_[tile], tile_bottom_[tile]);
-    } else {
-      add(left, right, tile_top_[tile], tile_bottom_[tile]);
-    }
+    cairo_rectangle(cr, target_.place_x + left / s, target_.place_y + top / s, (right - left) / s, (bottom - top) / s);
   }
   cairo_clip(cr);
 }
@@ -372,42 +362,77 @@ bool same_place(const RasterTarget& a, const RasterTarget& b) {
 
 }  // namespace
 
-bool CoverageMask::blend_runs(cairo_t* cr) const {
-  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+std::optional<CoverageMask::DirectPaint> CoverageMask::direct_paint(cairo_t* cr) const {
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return std::nullopt;
   double red = 0, green = 0, blue = 0, alpha = 0;
-  if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) return false;
+  if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) {
+    return std::nullopt;
+  }
   cairo_surface_t* surface = cairo_get_group_target(cr);
   if (surface != cairo_get_target(cr) || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
-    return false;
+    return std::nullopt;
   }
   const std::optional<RasterTarget> now = raster_target(cr);
-  if (!now || !same_place(*now, target_)) return false;
+  if (!now || !same_place(*now, target_)) return std::nullopt;
   if (!(target_.pixel_left >= 0 && target_.pixel_top >= 0 &&
         target_.pixel_left + target_.width <= cairo_image_surface_get_width(surface) &&
         target_.pixel_top + target_.height <= cairo_image_surface_get_height(surface))) {
-    return false;
+    return std::nullopt;
   }
-  // A clip of one rectangle is the mask's own: every pixel of the mask is painted.
+  // A clip of one rectangle that covers the mask's own: every pixel of the mask is
+  // painted whole.
   cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-  const bool one_rectangle = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
+  const bool covers = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 &&
+                      clip->rectangles[0].x * target_.scale + target_.x0 <= 0 &&
+                      clip->rectangles[0].y * target_.scale + target_.y0 <= 0 &&
+                      (clip->rectangles[0].x + clip->rectangles[0].width) * target_.scale + target_.x0 >= target_.width &&
+                      (clip->rectangles[0].y + clip->rectangles[0].height) * target_.scale + target_.y0 >= target_.height;
   cairo_rectangle_list_destroy(clip);
-  if (!one_rectangle) return false;
+  if (!covers) return std::nullopt;
+  cairo_surface_flush(surface);
+  DirectPaint to;
+  to.surface = surface;
+  to.stride = cairo_image_surface_get_stride(surface) / 4;
+  to.origin = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)) +
+              static_cast<std::ptrdiff_t>(target_.pixel_top) * to.stride +
+              static_cast<std::ptrdiff_t>(target_.pixel_left);
+  to.blue = pixman_channel(blue * alpha);
+  to.green = pixman_channel(green * alpha);
+  to.red = pixman_channel(red * alpha);
+  to.alpha = pixman_channel(alpha);
+  return to;
+}
 
-  const uint32_t blue8 = pixman_channel(blue * alpha), green8 = pixman_channel(green * alpha),
-                 red8 = pixman_channel(red * alpha), alpha8 = pixman_channel(alpha);
+void CoverageMask::blend_levels(const DirectPaint& to) const {
+  SolidOver blends[256];
+  for (uint32_t level = 1; level < 256; ++level) blends[level] = SolidOver::of(to.blue, to.green, to.red, to.alpha, level);
+  const auto blend_down = [&](int column, int from, int to_row) {
+    if (from < to_row) {
+      blend_column_levels(to.origin + from * to.stride + column, to.stride, data_ + from * stride_ + column, stride_,
+                          to_row - from, blends);
+    }
+  };
+  for (int column = ink_left_; column < ink_right_; ++column) {
+    const int top = written_top_[column], bottom = written_bottom_[column];
+    // A run's bytes are 0 but where an earlier paint wrote it into the mask.
+    const int run_top = runs_in_mask_ ? bottom : std::clamp(run_top_[column], top, bottom);
+    const int run_bottom = runs_in_mask_ ? bottom : std::clamp(run_bottom_[column], run_top, bottom);
+    blend_down(column, top, run_top);
+    blend_down(column, run_bottom, bottom);
+  }
+}
+
+void CoverageMask::blend_runs(const DirectPaint& to) const {
   // Per column of a tile, the source through the run's coverage as pixman takes it.
   SolidOver blends[kTileWidth];
-  cairo_surface_flush(surface);
-  const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface) / 4;
-  uint32_t* const origin = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)) +
-                           static_cast<std::ptrdiff_t>(target_.pixel_top) * stride +
-                           static_cast<std::ptrdiff_t>(target_.pixel_left);
+  const std::ptrdiff_t stride = to.stride;
+  uint32_t* const origin = to.origin;
   for (int tile = 0; tile < static_cast<int>(core_top_.size()); ++tile) {
     const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
     const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
     for (int column = left; column < right; ++column) {
-      blends[column - left] = SolidOver::of(blue8, green8, red8, alpha8, run_level_[column]);
+      blends[column - left] = SolidOver::of(to.blue, to.green, to.red, to.alpha, run_level_[column]);
     }
     const bool cored = core_top < core_bottom;
     if (cored) {
@@ -432,8 +457,6 @@ bool CoverageMask::blend_runs(cairo_t* cr) const {
       }
     }
   }
-  cairo_surface_mark_dirty(surface);
-  return true;
 }
 
 void CoverageMask::write_runs() const {
@@ -449,11 +472,16 @@ void CoverageMask::write_runs() const {
 
 void CoverageMask::paint(cairo_t* cr) const {
   if (empty()) return;
-  const bool blended = runs_ && !runs_in_mask_ && blend_runs(cr);
-  if (!blended) write_runs();
+  if (const std::optional<DirectPaint> direct = direct_paint(cr)) {
+    if (runs_ && !runs_in_mask_) blend_runs(*direct);
+    blend_levels(*direct);
+    cairo_surface_mark_dirty(direct->surface);
+    return;
+  }
+  write_runs();
   cairo_save(cr);
   cairo_new_path(cr);
-  place(cr, blended);
+  place(cr);
   cairo_mask_surface(cr, surface_, target_.place_x, target_.place_y);
   cairo_restore(cr);
 }
@@ -466,7 +494,7 @@ void CoverageMask::paint_within_path(cairo_t* cr) const {
   write_runs();
   cairo_save(cr);
   cairo_clip(cr);
-  place(cr, false);
+  place(cr);
   cairo_mask_surface(cr, surface_, target_.place_x, target_.place_y);
   cairo_restore(cr);
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <ondrel/raster/raster_target.hpp>
@@ -79,13 +81,23 @@ private:
   void forget_rows(int column, int begin, int end);
   /// Notes that `column` holds ink within rows `begin` .. `end`.
   void ink(int column, int begin, int end);
-  /// Clips `cr` to the rows painted; with `skip_cores`, not to the rows where every
-  /// column of a tile is in its run.
-  void place(cairo_t* cr, bool skip_cores) const;
-  /// Blends the runs of one coverage straight into the pixels of `cr`'s target when it
-  /// is an ARGB32 image painted OVER in a solid colour within the mask's own rectangle,
-  /// as pixman blends them through the mask, and returns whether it did.
-  bool blend_runs(cairo_t* cr) const;
+  /// Clips `cr` to the rows painted.
+  void place(cairo_t* cr) const;
+  /// Where the mask lies among the pixels of `cr`'s target, and the source in pixman's
+  /// channels, when `cr` paints an ARGB32 image OVER in a solid colour within the mask's
+  /// own rectangle: then the mask blends straight into the pixels as pixman blends it.
+  struct DirectPaint {
+    cairo_surface_t* surface = nullptr;
+    uint32_t* origin = nullptr;  // the pixel under the mask's first column and row
+    std::ptrdiff_t stride = 0;   // in pixels
+    uint32_t blue = 0, green = 0, red = 0, alpha = 0;
+  };
+  std::optional<DirectPaint> direct_paint(cairo_t* cr) const;
+  /// Blends the runs of one coverage straight into the pixels, as pixman blends them
+  /// through the mask.
+  void blend_runs(const DirectPaint& to) const;
+  /// Blends the mask's bytes straight into the pixels, as pixman blends them.
+  void blend_levels(const DirectPaint& to) const;
   /// Writes the runs of one coverage into the mask, for the other ways of painting.
   void write_runs() const;
 

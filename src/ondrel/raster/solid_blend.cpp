@@ -107,4 +107,17 @@ void blend_column(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver 
 #endif
 }
 
+void blend_column_levels(uint32_t* pixels, std::ptrdiff_t stride, const unsigned char* levels,
+                         std::ptrdiff_t level_stride, int count, const SolidOver* blends) {
+  for (int i = 0; i < count; ++i, pixels += stride, levels += level_stride) {
+    const unsigned level = *levels;
+    if (level == 0) continue;
+#if defined(__SSE2__)
+    *pixels = OverVectors(blends[level]).over(*pixels);
+#else
+    *pixels = over(*pixels, blends[level]);
+#endif
+  }
+}
+
 }  // namespace Ondrel::detail

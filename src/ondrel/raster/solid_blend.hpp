@@ -28,6 +28,12 @@ void blend_row(uint32_t* pixels, int count, SolidOver blend);
 /// Blends `blend` over `count` pixels from `pixels` down, `stride` pixels apart.
 void blend_column(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver blend);
 
+/// Blends `count` pixels from `pixels` down, `stride` pixels apart, each through the
+/// blend of its own coverage level: the levels lie from `levels` down, `level_stride`
+/// bytes apart, and `blends` holds the blend of each level (0..255).
+void blend_column_levels(uint32_t* pixels, std::ptrdiff_t stride, const unsigned char* levels,
+                         std::ptrdiff_t level_stride, int count, const SolidOver* blends);
+
 /// `blend_row` and `blend_column` in plain C++: what they run on CPUs without SSE2, and
 /// the bytes the vector kernels must give.
 ///@{
