@@ -30,10 +30,27 @@ const Source kSources[] = {
 };
 const uint32_t kLevels[] = {0, 1, 2, 64, 127, 128, 129, 200, 254, 255};
 
-SolidOver blend_of(const Source& s, uint32_t level) {
+// The premultiplied ARGB32 colour Cairo hands pixman for `s`.
+uint32_t argb_of(const Source& s) {
   using Ondrel::detail::pixman_channel;
-  return SolidOver::of(pixman_channel(s.blue * s.alpha), pixman_channel(s.green * s.alpha),
-                       pixman_channel(s.red * s.alpha), pixman_channel(s.alpha), level);
+  return pixman_channel(s.alpha) << 24 | pixman_channel(s.red * s.alpha) << 16 | pixman_channel(s.green * s.alpha) << 8 |
+         pixman_channel(s.blue * s.alpha);
+}
+
+SolidOver blend_of(const Source& s, uint32_t level) { return SolidOver::of(argb_of(s), level); }
+
+// Writes `pixels` into the first row of `image`.
+void write_row(cairo_surface_t* image, const std::vector<uint32_t>& pixels) {
+  cairo_surface_flush(image);
+  std::memcpy(cairo_image_surface_get_data(image), pixels.data(), pixels.size() * sizeof pixels[0]);
+  cairo_surface_mark_dirty(image);
+}
+
+std::vector<uint32_t> read_row(cairo_surface_t* image, int width) {
+  cairo_surface_flush(image);
+  std::vector<uint32_t> pixels(width);
+  std::memcpy(pixels.data(), cairo_image_surface_get_data(image), pixels.size() * sizeof pixels[0]);
+  return pixels;
 }
 
 // `count` pixels cycling through kPixels from `phase` on.
@@ -97,11 +114,7 @@ TEST(SolidBlend, EveryPixelIsWhatPixmanPaintsThroughAMaskOfTheLevel) {
       SCOPED_TRACE(testing::Message() << "source " << source.red << ", " << source.green << ", " << source.blue
                                       << ", " << source.alpha << ", level " << level);
       const std::vector<uint32_t> start = pixels(width, 0);
-      cairo_surface_flush(image);
-      for (int x = 0; x < width; ++x) {
-        std::memcpy(cairo_image_surface_get_data(image) + 4 * x, &start[x], 4);
-      }
-      cairo_surface_mark_dirty(image);
+      write_row(image, start);
       cairo_surface_flush(mask);
       std::memset(cairo_image_surface_get_data(mask), static_cast<int>(level), width);
       cairo_surface_mark_dirty(mask);
@@ -109,17 +122,68 @@ TEST(SolidBlend, EveryPixelIsWhatPixmanPaintsThroughAMaskOfTheLevel) {
       cairo_set_source_rgba(cr, source.red, source.green, source.blue, source.alpha);
       cairo_mask_surface(cr, mask, 0, 0);
       cairo_destroy(cr);
-      cairo_surface_flush(image);
 
       std::vector<uint32_t> blended = start;
       Ondrel::detail::blend_row(blended.data(), width, blend_of(source, level));
-      for (int x = 0; x < width; ++x) {
-        uint32_t painted = 0;
-        std::memcpy(&painted, cairo_image_surface_get_data(image) + 4 * x, 4);
-        EXPECT_EQ(blended[x], painted) << "pixel " << x << " was " << std::hex << start[x];
-      }
+      EXPECT_EQ(blended, read_row(image, width));
     }
   }
   cairo_surface_destroy(mask);
+  cairo_surface_destroy(image);
+}
+
+TEST(SolidBlend, PixelsOfTheirOwnColourAndLevelTakeThePortableBytesAndPixmansOwn) {
+  // Each pixel its own colour and level, with a stretch of four aligned levels of nothing
+  // and colours already through their level; against the portable code at every alignment
+  // and length, and against Cairo painting the row of colours through the row of levels.
+  constexpr int kWidth = 61, kGuard = 5;
+  std::vector<uint32_t> colors(kWidth + kGuard), through(kWidth + kGuard);
+  std::vector<uint8_t> levels(kWidth + kGuard);
+  for (int i = 0; i < kWidth + kGuard; ++i) {
+    colors[i] = argb_of(kSources[i % std::size(kSources)]);
+    levels[i] = i >= 8 && i < 16 ? 0 : static_cast<uint8_t>(kLevels[(i * 3) % std::size(kLevels)]);
+    through[i] = SolidOver::of(colors[i], levels[i]).color;
+  }
+  const int lengths[] = {0, 1, 3, 4, 5, 8, 13, 33, 57};
+  for (int start = 0; start < 4; ++start) {
+    for (const int length : lengths) {
+      SCOPED_TRACE(testing::Message() << "start " << start << ", length " << length);
+      const std::vector<uint32_t> before = pixels(kWidth + kGuard, start);
+      std::vector<uint32_t> vector_row = before, portable_row = before;
+      Ondrel::detail::blend_row_through(vector_row.data() + start, levels.data() + start, colors.data() + start, length);
+      Ondrel::detail::blend_row_through_portable(portable_row.data() + start, levels.data() + start,
+                                                 colors.data() + start, length);
+      EXPECT_EQ(vector_row, portable_row) << "through the levels";
+      std::vector<uint32_t> vector_colors = before, portable_colors = before;
+      Ondrel::detail::blend_row_colors(vector_colors.data() + start, through.data() + start, length);
+      Ondrel::detail::blend_row_colors_portable(portable_colors.data() + start, through.data() + start, length);
+      EXPECT_EQ(vector_colors, portable_colors) << "in colours through their levels";
+      EXPECT_EQ(vector_colors, vector_row) << "the same blends, given either way";
+      for (int i = 0; i < kWidth + kGuard; ++i) {
+        if (i < start || i >= start + length) {
+          EXPECT_EQ(vector_row[i], before[i]) << "beside the row, pixel " << i;
+        }
+      }
+    }
+  }
+
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, 1);
+  cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, 1);
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, kWidth, 1);
+  const std::vector<uint32_t> start = pixels(kWidth, 3);
+  write_row(image, start);
+  write_row(source, std::vector<uint32_t>(colors.begin(), colors.begin() + kWidth));
+  cairo_surface_flush(mask);
+  std::memcpy(cairo_image_surface_get_data(mask), levels.data(), kWidth);
+  cairo_surface_mark_dirty(mask);
+  cairo_t* cr = cairo_create(image);
+  cairo_set_source_surface(cr, source, 0, 0);
+  cairo_mask_surface(cr, mask, 0, 0);
+  cairo_destroy(cr);
+  std::vector<uint32_t> blended = start;
+  Ondrel::detail::blend_row_through(blended.data(), levels.data(), colors.data(), kWidth);
+  EXPECT_EQ(blended, read_row(image, kWidth));
+  cairo_surface_destroy(mask);
+  cairo_surface_destroy(source);
   cairo_surface_destroy(image);
 }

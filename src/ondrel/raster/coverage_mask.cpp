@@ -45,6 +45,7 @@ void CoverageMask::reset(const RasterTarget& target) {
     run_top_.assign(target.width, 0);
     run_bottom_.assign(target.width, 0);
     run_level_.assign(target.width, 0);
+    solid_colors_.assign(target.width, 0);
     runs_in_mask_ = false;
   } else {
     cairo_surface_flush(surface_);
@@ -360,14 +361,26 @@ bool same_place(const RasterTarget& a, const RasterTarget& b) {
   return a.width == b.width && a.height == b.height && a.pixel_left == b.pixel_left && a.pixel_top == b.pixel_top;
 }
 
-}  // namespace
-
-std::optional<CoverageMask::DirectPaint> CoverageMask::direct_paint(cairo_t* cr) const {
-  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return std::nullopt;
+// The solid colour of `cr`'s source as pixman takes it, premultiplied ARGB32, if it has one.
+std::optional<uint32_t> solid_color(cairo_t* cr) {
   double red = 0, green = 0, blue = 0, alpha = 0;
   if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) {
     return std::nullopt;
   }
+  return pixman_channel(alpha) << 24 | pixman_channel(red * alpha) << 16 | pixman_channel(green * alpha) << 8 |
+         pixman_channel(blue * alpha);
+}
+
+}  // namespace
+
+bool CoverageMask::covers_mask(const cairo_rectangle_t& r) const {
+  const double s = target_.scale;
+  return r.x * s + target_.x0 <= 0 && r.y * s + target_.y0 <= 0 && (r.x + r.width) * s + target_.x0 >= target_.width &&
+         (r.y + r.height) * s + target_.y0 >= target_.height;
+}
+
+std::optional<CoverageMask::Pixels> CoverageMask::pixels_under(cairo_t* cr) const {
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return std::nullopt;
   cairo_surface_t* surface = cairo_get_group_target(cr);
   if (surface != cairo_get_target(cr) || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
@@ -384,63 +397,41 @@ std::optional<CoverageMask::DirectPaint> CoverageMask::direct_paint(cairo_t* cr)
   // painted whole.
   cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
   const bool covers = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 &&
-                      clip->rectangles[0].x * target_.scale + target_.x0 <= 0 &&
-                      clip->rectangles[0].y * target_.scale + target_.y0 <= 0 &&
-                      (clip->rectangles[0].x + clip->rectangles[0].width) * target_.scale + target_.x0 >= target_.width &&
-                      (clip->rectangles[0].y + clip->rectangles[0].height) * target_.scale + target_.y0 >= target_.height;
+                      covers_mask(clip->rectangles[0]);
   cairo_rectangle_list_destroy(clip);
   if (!covers) return std::nullopt;
   cairo_surface_flush(surface);
-  DirectPaint to;
-  to.surface = surface;
-  to.stride = cairo_image_surface_get_stride(surface) / 4;
-  to.origin = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)) +
-              static_cast<std::ptrdiff_t>(target_.pixel_top) * to.stride +
-              static_cast<std::ptrdiff_t>(target_.pixel_left);
-  to.blue = pixman_channel(blue * alpha);
-  to.green = pixman_channel(green * alpha);
-  to.red = pixman_channel(red * alpha);
-  to.alpha = pixman_channel(alpha);
-  return to;
+  const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface) / 4;
+  uint32_t* const origin = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)) +
+                           static_cast<std::ptrdiff_t>(target_.pixel_top) * stride +
+                           static_cast<std::ptrdiff_t>(target_.pixel_left);
+  return Pixels{surface, origin, stride};
 }
 
-void CoverageMask::blend_levels(const DirectPaint& to) const {
-  SolidOver blends[256];
-  for (uint32_t level = 1; level < 256; ++level) blends[level] = SolidOver::of(to.blue, to.green, to.red, to.alpha, level);
-  const auto blend_down = [&](int column, int from, int to_row) {
-    if (from < to_row) {
-      blend_column_levels(to.origin + from * to.stride + column, to.stride, data_ + from * stride_ + column, stride_,
-                          to_row - from, blends);
-    }
-  };
-  for (int column = ink_left_; column < ink_right_; ++column) {
-    const int top = written_top_[column], bottom = written_bottom_[column];
-    // A run's bytes are 0 but where an earlier paint wrote it into the mask.
-    const int run_top = runs_in_mask_ ? bottom : std::clamp(run_top_[column], top, bottom);
-    const int run_bottom = runs_in_mask_ ? bottom : std::clamp(run_bottom_[column], run_top, bottom);
-    blend_down(column, top, run_top);
-    blend_down(column, run_bottom, bottom);
-  }
-}
-
-void CoverageMask::blend_runs(const DirectPaint& to) const {
+void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors) const {
+  uint32_t* const origin = pixels.origin;
+  const std::ptrdiff_t stride = pixels.stride;
   // Per column of a tile, the source through the run's coverage as pixman takes it.
   SolidOver blends[kTileWidth];
-  const std::ptrdiff_t stride = to.stride;
-  uint32_t* const origin = to.origin;
+  uint32_t blended_colors[kTileWidth];
   for (int tile = 0; tile < static_cast<int>(core_top_.size()); ++tile) {
     const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
     const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
+    bool one_blend = true;
     for (int column = left; column < right; ++column) {
-      blends[column - left] = SolidOver::of(to.blue, to.green, to.red, to.alpha, run_level_[column]);
+      const SolidOver blend = SolidOver::of(colors[column], run_level_[column]);
+      blends[column - left] = blend;
+      blended_colors[column - left] = blend.color;
+      one_blend = one_blend && blend == blends[0];
     }
     const bool cored = core_top < core_bottom;
-    if (cored) {
-      // Rows that every column of the tile holds: along the row, a stretch of one blend at a time.
-      for (int from = left, to = left; from < right; from = to) {
-        const SolidOver blend = blends[from - left];
-        while (to < right && blends[to - left] == blend) ++to;
-        for (int y = core_top; y < core_bottom; ++y) blend_row(origin + y * stride + from, to - from, blend);
+    // Rows that every column of the tile holds: along the row.
+    for (int y = core_top; cored && y < core_bottom; ++y) {
+      uint32_t* const row = origin + y * stride + left;
+      if (one_blend) {
+        blend_row(row, right - left, blends[0]);
+      } else {
+        blend_row_colors(row, blended_colors, right - left);
       }
     }
     const auto blend_down = [&](int column, int from, int to) {
@@ -459,6 +450,27 @@ void CoverageMask::blend_runs(const DirectPaint& to) const {
   }
 }
 
+void CoverageMask::blend_bytes(const Pixels& pixels, const uint32_t* colors) const {
+  // The rows `place` clips the mask to.
+  const bool skip_cores = !runs_in_mask_;
+  const auto blend_rows = [&](int left, int right, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      blend_row_through(pixels.origin + y * pixels.stride + left, data_ + static_cast<std::ptrdiff_t>(y) * stride_ + left,
+                        colors + left, right - left);
+    }
+  };
+  for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
+    if (tile_top_[tile] >= tile_bottom_[tile]) continue;
+    const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
+    if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
+      blend_rows(left, right, tile_top_[tile], core_top_[tile]);
+      blend_rows(left, right, core_bottom_[tile], tile_bottom_[tile]);
+    } else {
+      blend_rows(left, right, tile_top_[tile], tile_bottom_[tile]);
+    }
+  }
+}
+
 void CoverageMask::write_runs() const {
   if (runs_in_mask_) return;
   runs_in_mask_ = true;
@@ -470,13 +482,21 @@ void CoverageMask::write_runs() const {
   }
 }
 
-void CoverageMask::paint(cairo_t* cr) const {
+void CoverageMask::paint_in_columns(cairo_t* cr, const uint32_t* colors) const {
   if (empty()) return;
-  if (const std::optional<DirectPaint> direct = direct_paint(cr)) {
-    if (runs_ && !runs_in_mask_) blend_runs(*direct);
-    blend_levels(*direct);
-    cairo_surface_mark_dirty(direct->surface);
-    return;
+  if (const std::optional<Pixels> pixels = pixels_under(cr)) {
+    const std::optional<uint32_t> solid = colors ? std::nullopt : solid_color(cr);
+    if (colors || solid) {
+      // All of it straight into the image: no mask operation at all.
+      if (solid) {
+        std::fill(solid_colors_.begin(), solid_colors_.end(), *solid);
+        colors = solid_colors_.data();
+      }
+      if (runs_ && !runs_in_mask_) blend_runs(*pixels, colors);
+      blend_bytes(*pixels, colors);
+      cairo_surface_mark_dirty(pixels->surface);
+      return;
+    }
   }
   write_runs();
   cairo_save(cr);

@@ -41,7 +41,11 @@ public:
   void fill_spans(const StripGrid& grid, Spans span);
 
   /// Paints the context's source through the mask (nothing when it is empty).
-  void paint(cairo_t* cr) const;
+  void paint(cairo_t* cr) const { paint_in_columns(cr, nullptr); }
+  /// As `paint`, the context's source being one colour down each pixel column, given as
+  /// well in `colors` (premultiplied ARGB32, one per column of the mask), or any source
+  /// when `colors` is null.
+  void paint_in_columns(cairo_t* cr, const uint32_t* colors) const;
   /// As `paint`, within the user-space rectangles the caller has added to the path only
   /// (the path is consumed).
   void paint_within_path(cairo_t* cr) const;
@@ -83,21 +87,22 @@ private:
   void ink(int column, int begin, int end);
   /// Clips `cr` to the rows painted.
   void place(cairo_t* cr) const;
-  /// Where the mask lies among the pixels of `cr`'s target, and the source in pixman's
-  /// channels, when `cr` paints an ARGB32 image OVER in a solid colour within the mask's
-  /// own rectangle: then the mask blends straight into the pixels as pixman blends it.
-  struct DirectPaint {
-    cairo_surface_t* surface = nullptr;
-    uint32_t* origin = nullptr;  // the pixel under the mask's first column and row
-    std::ptrdiff_t stride = 0;   // in pixels
-    uint32_t blue = 0, green = 0, red = 0, alpha = 0;
+  /// The pixels of `cr`'s target under the mask, flushed, when it is an ARGB32 image
+  /// painted OVER within the mask's own rectangle: where they can be blended straight.
+  struct Pixels {
+    cairo_surface_t* surface;
+    uint32_t* origin;  // under the mask's first pixel
+    std::ptrdiff_t stride;  // in pixels
   };
-  std::optional<DirectPaint> direct_paint(cairo_t* cr) const;
-  /// Blends the runs of one coverage straight into the pixels, as pixman blends them
-  /// through the mask.
-  void blend_runs(const DirectPaint& to) const;
-  /// Blends the mask's bytes straight into the pixels, as pixman blends them.
-  void blend_levels(const DirectPaint& to) const;
+  std::optional<Pixels> pixels_under(cairo_t* cr) const;
+  /// Whether the user-space rectangle `r` covers every pixel of the mask wholly.
+  bool covers_mask(const cairo_rectangle_t& r) const;
+  /// Blends the runs of one coverage into `pixels` as pixman blends them through the
+  /// mask, in the column colours `colors`.
+  void blend_runs(const Pixels& pixels, const uint32_t* colors) const;
+  /// Blends the mask's bytes into `pixels` as pixman paints them, in the column colours
+  /// `colors`: all of the mask when its runs are written into it, all but the runs else.
+  void blend_bytes(const Pixels& pixels, const uint32_t* colors) const;
   /// Writes the runs of one coverage into the mask, for the other ways of painting.
   void write_runs() const;
 
@@ -142,6 +147,8 @@ private:
   bool runs_ = false;
   // Whether the runs were written into the mask as well since the last fill.
   mutable bool runs_in_mask_ = false;
+  // A solid source's colour in every column, for the kernels that take one per column.
+  mutable std::vector<uint32_t> solid_colors_;
 };
 
 inline void CoverageMask::add_box(double top, double bottom, double weight) {
