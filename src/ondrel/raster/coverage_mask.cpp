@@ -45,7 +45,6 @@ void CoverageMask::reset(const RasterTarget& target) {
     run_top_.assign(target.width, 0);
     run_bottom_.assign(target.width, 0);
     run_level_.assign(target.width, 0);
-    solid_colors_.assign(target.width, 0);
     runs_in_mask_ = false;
   } else {
     cairo_surface_flush(surface_);
@@ -408,7 +407,7 @@ std::optional<CoverageMask::Pixels> CoverageMask::pixels_under(cairo_t* cr) cons
   return Pixels{surface, origin, stride};
 }
 
-void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors) const {
+void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {
   uint32_t* const origin = pixels.origin;
   const std::ptrdiff_t stride = pixels.stride;
   // Per column of a tile, the source through the run's coverage as pixman takes it.
@@ -417,21 +416,24 @@ void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors) cons
   for (int tile = 0; tile < static_cast<int>(core_top_.size()); ++tile) {
     const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
     const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
-    bool one_blend = true;
     for (int column = left; column < right; ++column) {
-      const SolidOver blend = SolidOver::of(colors[column], run_level_[column]);
-      blends[column - left] = blend;
-      blended_colors[column - left] = blend.color;
-      one_blend = one_blend && blend == blends[0];
+      blends[column - left] = SolidOver::of(colors ? colors[column] : solid, run_level_[column]);
+      blended_colors[column - left] = blends[column - left].color;
     }
     const bool cored = core_top < core_bottom;
-    // Rows that every column of the tile holds: along the row.
-    for (int y = core_top; cored && y < core_bottom; ++y) {
-      uint32_t* const row = origin + y * stride + left;
+    // Rows that every column of the tile holds: along the row, but for the columns at
+    // either end that it leaves as they are.
+    int first = left, end = right;
+    while (first < end && blends[first - left].clear()) ++first;
+    while (first < end && blends[end - 1 - left].clear()) --end;
+    const bool one_blend = std::all_of(blends + (first - left), blends + (end - left),
+                                       [&](const SolidOver& blend) { return blend == blends[first - left]; });
+    for (int y = core_top; cored && first < end && y < core_bottom; ++y) {
+      uint32_t* const row = origin + y * stride;
       if (one_blend) {
-        blend_row(row, right - left, blends[0]);
+        blend_row(row + first, end - first, blends[first - left]);
       } else {
-        blend_row_colors(row, blended_colors, right - left);
+        blend_row_colors(row + first, blended_colors + (first - left), end - first);
       }
     }
     const auto blend_down = [&](int column, int from, int to) {
@@ -450,18 +452,28 @@ void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors) cons
   }
 }
 
-void CoverageMask::blend_bytes(const Pixels& pixels, const uint32_t* colors) const {
+void CoverageMask::blend_bytes(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {
   // The rows `place` clips the mask to.
   const bool skip_cores = !runs_in_mask_;
   const auto blend_rows = [&](int left, int right, int top, int bottom) {
     for (int y = top; y < bottom; ++y) {
-      blend_row_through(pixels.origin + y * pixels.stride + left, data_ + static_cast<std::ptrdiff_t>(y) * stride_ + left,
-                        colors + left, right - left);
+      uint32_t* const row = pixels.origin + y * pixels.stride + left;
+      const uint8_t* const levels = data_ + static_cast<std::ptrdiff_t>(y) * stride_ + left;
+      if (colors) {
+        blend_row_through(row, levels, colors + left, right - left);
+      } else {
+        blend_row_through(row, levels, solid, right - left);
+      }
     }
   };
+  const auto transparent = [&](int column) { return (colors ? colors[column] : solid) == 0; };
   for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
     if (tile_top_[tile] >= tile_bottom_[tile]) continue;
-    const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
+    int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
+    // Transparent columns at either end change nothing.
+    while (left < right && transparent(left)) ++left;
+    while (left < right && transparent(right - 1)) --right;
+    if (left >= right) continue;
     if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
       blend_rows(left, right, tile_top_[tile], core_top_[tile]);
       blend_rows(left, right, core_bottom_[tile], tile_bottom_[tile]);
@@ -488,12 +500,8 @@ void CoverageMask::paint_in_columns(cairo_t* cr, const uint32_t* colors) const {
     const std::optional<uint32_t> solid = colors ? std::nullopt : solid_color(cr);
     if (colors || solid) {
       // All of it straight into the image: no mask operation at all.
-      if (solid) {
-        std::fill(solid_colors_.begin(), solid_colors_.end(), *solid);
-        colors = solid_colors_.data();
-      }
-      if (runs_ && !runs_in_mask_) blend_runs(*pixels, colors);
-      blend_bytes(*pixels, colors);
+      if (runs_ && !runs_in_mask_) blend_runs(*pixels, colors, solid.value_or(0));
+      blend_bytes(*pixels, colors, solid.value_or(0));
       cairo_surface_mark_dirty(pixels->surface);
       return;
     }

@@ -41,6 +41,10 @@ public:
   void fill_spans(const StripGrid& grid, Spans span);
 
   /// Paints the context's source through the mask (nothing when it is empty).
+  ///
+  /// Where the target is an ARGB32 image painted OVER in a solid colour within a clip
+  /// that covers the mask, the mask's bytes are blended straight into its pixels, as
+  /// pixman would blend them through the mask.
   void paint(cairo_t* cr) const { paint_in_columns(cr, nullptr); }
   /// As `paint`, the context's source being one colour down each pixel column, given as
   /// well in `colors` (premultiplied ARGB32, one per column of the mask), or any source
@@ -98,11 +102,12 @@ private:
   /// Whether the user-space rectangle `r` covers every pixel of the mask wholly.
   bool covers_mask(const cairo_rectangle_t& r) const;
   /// Blends the runs of one coverage into `pixels` as pixman blends them through the
-  /// mask, in the column colours `colors`.
-  void blend_runs(const Pixels& pixels, const uint32_t* colors) const;
+  /// mask, in the column colours `colors` or, when null, in `solid` (premultiplied ARGB32).
+  void blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const;
   /// Blends the mask's bytes into `pixels` as pixman paints them, in the column colours
-  /// `colors`: all of the mask when its runs are written into it, all but the runs else.
-  void blend_bytes(const Pixels& pixels, const uint32_t* colors) const;
+  /// `colors` or, when null, in `solid`: all of the mask when its runs are written into
+  /// it, all but the runs else.
+  void blend_bytes(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const;
   /// Writes the runs of one coverage into the mask, for the other ways of painting.
   void write_runs() const;
 
@@ -147,8 +152,6 @@ private:
   bool runs_ = false;
   // Whether the runs were written into the mask as well since the last fill.
   mutable bool runs_in_mask_ = false;
-  // A solid source's colour in every column, for the kernels that take one per column.
-  mutable std::vector<uint32_t> solid_colors_;
 };
 
 inline void CoverageMask::add_box(double top, double bottom, double weight) {
