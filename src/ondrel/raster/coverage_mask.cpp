@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <ondrel/raster/pixman_rounding.hpp>
+#include <ondrel/raster/solid_blend.hpp>
 
 namespace Ondrel::detail {
 
@@ -277,77 +278,78 @@ void CoverageMask::place(cairo_t* cr, bool skip_cores) const {
 
 namespace {
 
-// `color` OVER `pixel` in pixman's rounding, `transparency` 255 less the colour's alpha:
-// the red and blue bytes, then alpha and green, scaled two at a time.
-inline uint32_t over(uint32_t pixel, uint32_t color, uint32_t transparency) {
-  uint32_t rb = (pixel & 0x00ff00ffu) * transparency + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-  uint32_t ag = ((pixel >> 8) & 0x00ff00ffu) * transparency + 0x00800080u;
-  ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
-  return (rb | ag) + color;
-}
-
 bool same_place(const RasterTarget& a, const RasterTarget& b) {
   return a.width == b.width && a.height == b.height && a.pixel_left == b.pixel_left && a.pixel_top == b.pixel_top;
 }
 
+// The solid colour of `cr`'s source as pixman takes it, premultiplied ARGB32, if it has one.
+std::optional<uint32_t> solid_color(cairo_t* cr) {
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) {
+    return std::nullopt;
+  }
+  return pixman_channel(alpha) << 24 | pixman_channel(red * alpha) << 16 | pixman_channel(green * alpha) << 8 |
+         pixman_channel(blue * alpha);
+}
+
 }  // namespace
 
-bool CoverageMask::blend_runs(cairo_t* cr) const {
-  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
-  double red = 0, green = 0, blue = 0, alpha = 0;
-  if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) return false;
+std::optional<CoverageMask::Pixels> CoverageMask::pixels_under(cairo_t* cr) const {
+  if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return std::nullopt;
   cairo_surface_t* surface = cairo_get_group_target(cr);
   if (surface != cairo_get_target(cr) || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
       cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
-    return false;
+    return std::nullopt;
   }
   const std::optional<RasterTarget> now = raster_target(cr);
-  if (!now || !same_place(*now, target_)) return false;
+  if (!now || !same_place(*now, target_)) return std::nullopt;
   if (!(target_.pixel_left >= 0 && target_.pixel_top >= 0 &&
         target_.pixel_left + target_.width <= cairo_image_surface_get_width(surface) &&
         target_.pixel_top + target_.height <= cairo_image_surface_get_height(surface))) {
-    return false;
+    return std::nullopt;
   }
   // A clip of one rectangle is the mask's own: every pixel of the mask is painted.
   cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
   const bool one_rectangle = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
   cairo_rectangle_list_destroy(clip);
-  if (!one_rectangle) return false;
-
-  const uint32_t source[4] = {pixman_channel(blue * alpha), pixman_channel(green * alpha),
-                              pixman_channel(red * alpha), pixman_channel(alpha)};
-  // Per column of a tile, the source through the run's coverage as pixman takes it.
-  uint32_t colors[kTileWidth], transparencies[kTileWidth];
+  if (!one_rectangle) return std::nullopt;
   cairo_surface_flush(surface);
   const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface) / 4;
   uint32_t* const origin = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)) +
                            static_cast<std::ptrdiff_t>(target_.pixel_top) * stride +
                            static_cast<std::ptrdiff_t>(target_.pixel_left);
-  const auto blend_down = [&](int column, int from, int to) {
-    const uint32_t color = colors[column % kTileWidth], transparency = transparencies[column % kTileWidth];
-    for (uint32_t* p = origin + from * stride + column; from < to; ++from, p += stride) {
-      *p = over(*p, color, transparency);
-    }
-  };
+  return Pixels{surface, origin, stride};
+}
+
+void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {
+  uint32_t* const origin = pixels.origin;
+  const std::ptrdiff_t stride = pixels.stride;
+  // Per column of a tile, the source through the run's coverage as pixman takes it.
+  SolidOver blends[kTileWidth];
+  uint32_t blended_colors[kTileWidth];
   for (int tile = 0; tile < static_cast<int>(core_top_.size()); ++tile) {
     const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
     const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
+    bool one_blend = true;
     for (int column = left; column < right; ++column) {
-      const uint32_t level = run_level_[column];
-      const uint32_t a = pixman_times(source[3], level);
-      colors[column - left] = a << 24 | pixman_times(source[2], level) << 16 | pixman_times(source[1], level) << 8 |
-                              pixman_times(source[0], level);
-      transparencies[column - left] = 255 - a;
+      const SolidOver blend = SolidOver::of(colors ? colors[column] : solid, run_level_[column]);
+      blends[column - left] = blend;
+      blended_colors[column - left] = blend.color;
+      one_blend = one_blend && blend == blends[0];
     }
     const bool cored = core_top < core_bottom;
-    if (cored) {
-      // Rows that every column of the tile holds: along the row.
-      for (int y = core_top; y < core_bottom; ++y) {
-        uint32_t* const row = origin + y * stride;
-        for (int x = left; x < right; ++x) row[x] = over(row[x], colors[x - left], transparencies[x - left]);
+    // Rows that every column of the tile holds: along the row.
+    for (int y = core_top; cored && y < core_bottom; ++y) {
+      uint32_t* const row = origin + y * stride + left;
+      if (one_blend) {
+        blend_row(row, right - left, blends[0]);
+      } else {
+        blend_row_colors(row, blended_colors, right - left);
       }
     }
+    const auto blend_down = [&](int column, int from, int to) {
+      if (from < to) blend_column(origin + from * stride + column, stride, to - from, blends[column - left]);
+    };
     for (int column = left; column < right; ++column) {
       const int top = run_top_[column], bottom = run_bottom_[column];
       if (top >= bottom) continue;
@@ -359,8 +361,27 @@ bool CoverageMask::blend_runs(cairo_t* cr) const {
       }
     }
   }
-  cairo_surface_mark_dirty(surface);
-  return true;
+}
+
+void CoverageMask::blend_bytes(const Pixels& pixels, const uint32_t* colors) const {
+  // The rows `place` clips the mask to.
+  const bool skip_cores = !runs_in_mask_;
+  const auto blend_rows = [&](int left, int right, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      blend_row_through(pixels.origin + y * pixels.stride + left, data_ + static_cast<std::ptrdiff_t>(y) * stride_ + left,
+                        colors + left, right - left);
+    }
+  };
+  for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
+    if (tile_top_[tile] >= tile_bottom_[tile]) continue;
+    const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
+    if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
+      blend_rows(left, right, tile_top_[tile], core_top_[tile]);
+      blend_rows(left, right, core_bottom_[tile], tile_bottom_[tile]);
+    } else {
+      blend_rows(left, right, tile_top_[tile], tile_bottom_[tile]);
+    }
+  }
 }
 
 void CoverageMask::write_runs() const {
@@ -374,10 +395,25 @@ void CoverageMask::write_runs() const {
   }
 }
 
-void CoverageMask::paint(cairo_t* cr) const {
+void CoverageMask::paint_in_columns(cairo_t* cr, const uint32_t* colors) const {
   if (empty()) return;
-  const bool blended = runs_ && !runs_in_mask_ && blend_runs(cr);
-  if (!blended) write_runs();
+  const bool separate_runs = runs_ && !runs_in_mask_;
+  const std::optional<Pixels> pixels = colors || separate_runs ? pixels_under(cr) : std::nullopt;
+  if (pixels && colors) {
+    // All of it straight into the image: no mask operation at all.
+    if (separate_runs) blend_runs(*pixels, colors, 0);
+    blend_bytes(*pixels, colors);
+    cairo_surface_mark_dirty(pixels->surface);
+    return;
+  }
+  const std::optional<uint32_t> solid = pixels && separate_runs && !colors ? solid_color(cr) : std::nullopt;
+  const bool blended = solid.has_value();
+  if (blended) {
+    blend_runs(*pixels, nullptr, *solid);
+    cairo_surface_mark_dirty(pixels->surface);
+  } else {
+    write_runs();
+  }
   cairo_save(cr);
   cairo_new_path(cr);
   place(cr, blended);

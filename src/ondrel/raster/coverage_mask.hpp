@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <ondrel/raster/raster_target.hpp>
@@ -35,7 +37,11 @@ public:
   void fill(const StripGrid& grid, Profiles profiles);
 
   /// Paints the context's source through the mask (nothing when it is empty).
-  void paint(cairo_t* cr) const;
+  void paint(cairo_t* cr) const { paint_in_columns(cr, nullptr); }
+  /// As `paint`, the context's source being one colour down each pixel column, given as
+  /// well in `colors` (premultiplied ARGB32, one per column of the mask), or any source
+  /// when `colors` is null.
+  void paint_in_columns(cairo_t* cr, const uint32_t* colors) const;
   /// As `paint`, within the user-space rectangles the caller has added to the path only
   /// (the path is consumed).
   void paint_within_path(cairo_t* cr) const;
@@ -67,10 +73,20 @@ private:
   /// Clips `cr` to the rows painted; with `skip_cores`, not to the rows where every
   /// column of a tile is in its run.
   void place(cairo_t* cr, bool skip_cores) const;
-  /// Blends the runs of one coverage straight into the pixels of `cr`'s target when it
-  /// is an ARGB32 image painted OVER in a solid colour within the mask's own rectangle,
-  /// as pixman blends them through the mask, and returns whether it did.
-  bool blend_runs(cairo_t* cr) const;
+  /// The pixels of `cr`'s target under the mask, flushed, when it is an ARGB32 image
+  /// painted OVER within the mask's own rectangle: where they can be blended straight.
+  struct Pixels {
+    cairo_surface_t* surface;
+    uint32_t* origin;  // under the mask's first pixel
+    std::ptrdiff_t stride;  // in pixels
+  };
+  std::optional<Pixels> pixels_under(cairo_t* cr) const;
+  /// Blends the runs of one coverage into `pixels` as pixman blends them through the
+  /// mask, in the column colours `colors` or, when null, in `solid` (premultiplied ARGB32).
+  void blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const;
+  /// Blends the mask's bytes into `pixels` as pixman paints them, in the column colours
+  /// `colors`: all of the mask when its runs are written into it, all but the runs else.
+  void blend_bytes(const Pixels& pixels, const uint32_t* colors) const;
   /// Writes the runs of one coverage into the mask, for the other ways of painting.
   void write_runs() const;
 

@@ -151,7 +151,8 @@ void ColumnShades::paint(cairo_t* cr, const CoverageMask& mask, const Premultipl
   cairo_set_source_surface(cr, row_, target_.place_x, target_.place_y);
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  mask.paint(cr);
+  cairo_surface_flush(row_);
+  mask.paint_in_columns(cr, reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(row_)));
   cairo_restore(cr);
 }
 

@@ -1,0 +1,177 @@
+#include <ondrel/raster/solid_blend.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <ondrel/raster/pixman_rounding.hpp>
+
+namespace Ondrel::detail {
+
+namespace {
+
+constexpr uint32_t kLanes = 0x00ff00ffu;  // two 8-bit components, each in 16 bits
+
+// Two components in 16-bit lanes times `scale`, each rounded as pixman rounds a product.
+uint32_t times_lanes(uint32_t lanes, uint32_t scale) {
+  const uint32_t t = lanes * scale + 0x00800080u;
+  return ((t + ((t >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// The red and blue components, then alpha and green, two at a time. What is left of a
+// component is at most 255 less the colour's alpha, which bounds the colour's own: the
+// sum stays within 8 bits.
+uint32_t over(uint32_t pixel, SolidOver blend) {
+  const uint32_t rb = times_lanes(pixel & kLanes, blend.transparency);
+  const uint32_t ag = times_lanes((pixel >> 8) & kLanes, blend.transparency);
+  return (rb | ag << 8) + blend.color;
+}
+
+#if defined(__SSE2__)
+
+// The same four components at a time per pixel, in 16-bit lanes: (x t + 128) 257 / 65536
+// is pixman's rounded product, as its own vector code takes it.
+__m128i times_wide(__m128i wide, __m128i scale) {
+  const __m128i product = _mm_add_epi16(_mm_mullo_epi16(wide, scale), _mm_set1_epi16(0x80));
+  return _mm_mulhi_epu16(product, _mm_set1_epi16(0x0101));
+}
+
+// Per pixel of two in 16-bit lanes, 255 less its alpha in each of its lanes.
+__m128i transparencies_wide(__m128i wide) {
+  const __m128i alphas = _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xff), 0xff);
+  return _mm_xor_si128(alphas, _mm_set1_epi16(0xff));
+}
+
+struct OverVectors {
+  explicit OverVectors(SolidOver blend)
+      : transparency(_mm_set1_epi16(static_cast<short>(blend.transparency))),
+        color(_mm_set1_epi32(static_cast<int>(blend.color))) {}
+
+  __m128i scaled(__m128i wide) const { return times_wide(wide, transparency); }
+  // Four pixels.
+  __m128i over(__m128i pixels) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = scaled(_mm_unpacklo_epi8(pixels, zero));
+    const __m128i high = scaled(_mm_unpackhi_epi8(pixels, zero));
+    return _mm_adds_epu8(_mm_packus_epi16(low, high), color);
+  }
+  uint32_t over(uint32_t pixel) const {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(scaled(wide), zero), color)));
+  }
+
+  __m128i transparency;
+  __m128i color;
+};
+
+#endif
+
+}  // namespace
+
+SolidOver SolidOver::of(uint32_t argb, uint32_t level) {
+  const uint32_t a = pixman_times(argb >> 24, level);
+  return {a << 24 | pixman_times((argb >> 16) & 0xff, level) << 16 | pixman_times((argb >> 8) & 0xff, level) << 8 |
+              pixman_times(argb & 0xff, level),
+          255 - a};
+}
+
+void blend_row_portable(uint32_t* pixels, int count, SolidOver blend) {
+  for (int i = 0; i < count; ++i) pixels[i] = over(pixels[i], blend);
+}
+
+void blend_column_portable(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver blend) {
+  for (int i = 0; i < count; ++i, pixels += stride) *pixels = over(*pixels, blend);
+}
+
+void blend_row_colors_portable(uint32_t* pixels, const uint32_t* colors, int count) {
+  for (int i = 0; i < count; ++i) pixels[i] = over(pixels[i], {colors[i], 255 - (colors[i] >> 24)});
+}
+
+void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (levels[i] != 0) pixels[i] = over(pixels[i], SolidOver::of(colors[i], levels[i]));
+  }
+}
+
+void blend_row(uint32_t* pixels, int count, SolidOver blend) {
+  if (blend.clear()) return;
+  // Nothing shows through an opaque colour.
+  if (blend.transparency == 0) {
+    std::fill(pixels, pixels + std::max(count, 0), blend.color);
+    return;
+  }
+#if defined(__SSE2__)
+  const OverVectors vectors(blend);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    auto* const four = reinterpret_cast<__m128i*>(pixels + i);
+    _mm_storeu_si128(four, vectors.over(_mm_loadu_si128(four)));
+  }
+  for (; i < count; ++i) pixels[i] = vectors.over(pixels[i]);
+#else
+  blend_row_portable(pixels, count, blend);
+#endif
+}
+
+void blend_column(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver blend) {
+  if (blend.clear()) return;
+#if defined(__SSE2__)
+  const OverVectors vectors(blend);
+  for (int i = 0; i < count; ++i, pixels += stride) *pixels = vectors.over(*pixels);
+#else
+  blend_column_portable(pixels, stride, count, blend);
+#endif
+}
+
+void blend_row_colors(uint32_t* pixels, const uint32_t* colors, int count) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i four_colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + i));
+    auto* const four = reinterpret_cast<__m128i*>(pixels + i);
+    const __m128i below = _mm_loadu_si128(four);
+    const __m128i left_low =
+        times_wide(_mm_unpacklo_epi8(below, zero), transparencies_wide(_mm_unpacklo_epi8(four_colors, zero)));
+    const __m128i left_high =
+        times_wide(_mm_unpackhi_epi8(below, zero), transparencies_wide(_mm_unpackhi_epi8(four_colors, zero)));
+    _mm_storeu_si128(four, _mm_adds_epu8(four_colors, _mm_packus_epi16(left_low, left_high)));
+  }
+  blend_row_colors_portable(pixels + i, colors + i, count - i);
+#else
+  blend_row_colors_portable(pixels, colors, count);
+#endif
+}
+
+void blend_row_through(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint32_t four_levels = 0;
+    std::memcpy(&four_levels, levels + i, sizeof four_levels);
+    if (four_levels == 0) continue;  // a mask's most common four bytes
+    // Each level in the four bytes of its pixel.
+    __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four_levels));
+    spread = _mm_unpacklo_epi8(spread, spread);
+    spread = _mm_unpacklo_epi16(spread, spread);
+    const __m128i four_colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + i));
+    const __m128i color_low = times_wide(_mm_unpacklo_epi8(four_colors, zero), _mm_unpacklo_epi8(spread, zero));
+    const __m128i color_high = times_wide(_mm_unpackhi_epi8(four_colors, zero), _mm_unpackhi_epi8(spread, zero));
+    auto* const four = reinterpret_cast<__m128i*>(pixels + i);
+    const __m128i below = _mm_loadu_si128(four);
+    const __m128i left_low = times_wide(_mm_unpacklo_epi8(below, zero), transparencies_wide(color_low));
+    const __m128i left_high = times_wide(_mm_unpackhi_epi8(below, zero), transparencies_wide(color_high));
+    _mm_storeu_si128(four, _mm_adds_epu8(_mm_packus_epi16(color_low, color_high), _mm_packus_epi16(left_low, left_high)));
+  }
+  blend_row_through_portable(pixels + i, levels + i, colors + i, count - i);
+#else
+  blend_row_through_portable(pixels, levels, colors, count);
+#endif
+}
+
+}  // namespace Ondrel::detail

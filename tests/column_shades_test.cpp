@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "canvas.hpp"
+#include <ondrel/raster/coverage_mask.hpp>
+#include <ondrel/raster/raster_target.hpp>
+#include <ondrel/raster/strip_grid.hpp>
+#include <ondrel/renderers/column_shades.hpp>
+
+using namespace Ondrel;
+using namespace Ondrel::Testing;
+
+namespace {
+
+constexpr int kWidth = 100, kHeight = 150;
+
+// Per column: tall runs of one coverage under ramps and short boxes, columns of nothing,
+// and columns of no run, changing with `shift` from frame to frame; the second tile of
+// columns all runs, which share some rows.
+int profiles(int column, int shift, detail::StripProfile* out) {
+  const bool all_runs = column >= 32 && column < 64;
+  if (!all_runs && (column + shift) % 13 == 5) return 0;
+  const float top = 6.0f + (column * 5 + shift * 3) % 30 + 0.4f * (column % 3);
+  const int kind = (column + shift) % 4;
+  switch (all_runs && kind == 2 ? 0 : kind) {
+    case 0: out[0] = detail::StripProfile::box(top, 140.5f); return 1;
+    case 1: out[0] = {top, top + 10.5f, 200, 200, 0.8f}; return 1;
+    case 2: out[0] = detail::StripProfile::box(top, top + 7, 0.5f); return 1;
+    default:
+      out[0] = detail::StripProfile::box(top, top + 12, 0.35f);
+      out[1] = detail::StripProfile::box(top + 12, 130.25f);
+      return 2;
+  }
+}
+
+void paint_background(Canvas& canvas) {
+  for (int band = 0; band < 10; ++band) {
+    canvas.ctx->set_source_rgba(band / 9.0, 1 - band / 9.0, 0.3, 0.3 + 0.07 * band);
+    canvas.ctx->rectangle(band * 10, 0, 10, kHeight);
+    canvas.ctx->fill();
+  }
+}
+
+}  // namespace
+
+TEST(ColumnShades, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
+  // A mask filled frame after frame and painted through passages that cover whole and
+  // partial columns, once straight into the image and once inside a group, where Cairo
+  // paints it through its row of colours: on a background of many colours, in colours
+  // with and without alpha, outside the passages transparent or not, twice per frame.
+  struct Frame {
+    int shift;
+    std::vector<std::pair<double, double>> passages;
+    detail::Premultiplied outside, inside;
+    bool first_through_cairo;  // a first paint that cannot go straight into the image
+  };
+  const Frame frames[] = {
+      {0, {{10.25, 30.5}, {31, 33}, {60.75, 61.5}}, {}, detail::premultiplied(1, 0.2, 0.2, 0.3), false},
+      {7, {{0, 12}, {40.5, 75.25}}, detail::premultiplied(0.1, 0.5, 0.9, 1), detail::premultiplied(0.9, 0.1, 0.3, 1),
+       false},
+      {3, {{5.5, 6.25}, {20, 21}, {22, 23.75}, {90, 100}}, detail::premultiplied(0.2, 0.8, 0.4, 0.1),
+       detail::premultiplied(0.7, 0.6, 0.1, 0.45), true},
+      {3, {{-20, 140}}, detail::premultiplied(0.5, 0.5, 0.5, 0.6), detail::premultiplied(1, 1, 1, 0.25), false},
+      {5, {{33.5, 34}}, detail::premultiplied(0.9, 0.9, 0.2, 0.7), detail::premultiplied(0.2, 0.1, 0.6, 0.8), true},
+  };
+  const auto draw = [&](detail::CoverageMask& mask, detail::ColumnShades& shades, Canvas& canvas, const Frame& frame,
+                        bool in_group) {
+    paint_background(canvas);
+    const auto target = detail::raster_target(canvas.ctx->cobj());
+    ASSERT_TRUE(target);
+    const detail::StripGrid grid = detail::StripGrid::anchored(kWidth, 1, 0, 0, 0);
+    mask.reset(*target);
+    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
+      const double x = grid.center(j);
+      return x < 0 || x >= kWidth ? 0 : profiles(static_cast<int>(x), frame.shift, out);
+    });
+    shades.reset(*target, 0, kHeight);
+    for (const auto& [left, right] : frame.passages) shades.cover(left, right);
+    if (in_group) {
+      canvas.ctx->push_group();
+      paint_background(canvas);
+    }
+    if (frame.first_through_cairo) {
+      // Within two rectangles, with a column between them.
+      canvas.ctx->save();
+      canvas.ctx->rectangle(0, 0, 50, kHeight);
+      canvas.ctx->rectangle(51, 0, kWidth - 51, kHeight);
+      canvas.ctx->clip();
+      shades.paint(canvas.ctx->cobj(), mask, frame.inside, frame.outside);
+      canvas.ctx->restore();
+    }
+    for (int paint = 0; paint < 2; ++paint) shades.paint(canvas.ctx->cobj(), mask, frame.outside, frame.inside);
+    if (in_group) {
+      canvas.ctx->pop_group_to_source();
+      canvas.ctx->set_operator(Cairo::OPERATOR_SOURCE);
+      canvas.ctx->paint();
+      canvas.ctx->set_operator(Cairo::OPERATOR_OVER);
+    }
+    canvas.surface->flush();
+  };
+  detail::CoverageMask kept_mask, group_mask;
+  detail::ColumnShades kept_shades, group_shades;
+  for (const Frame& frame : frames) {
+    Canvas straight(kWidth, kHeight), through_cairo(kWidth, kHeight);
+    draw(kept_mask, kept_shades, straight, frame, false);
+    draw(group_mask, group_shades, through_cairo, frame, true);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      const auto* a = reinterpret_cast<const uint32_t*>(straight.surface->get_data() + y * straight.surface->get_stride());
+      const auto* b =
+          reinterpret_cast<const uint32_t*>(through_cairo.surface->get_data() + y * through_cairo.surface->get_stride());
+      for (int x = 0; x < kWidth; ++x) {
+        if (a[x] != b[x] && differing++ < 5) {
+          ADD_FAILURE() << "pixel " << x << ", " << y << " of the frame shifted by " << frame.shift << ": " << std::hex
+                        << a[x] << " against " << b[x];
+        }
+      }
+    }
+    EXPECT_EQ(differing, 0) << "frame shifted by " << frame.shift;
+  }
+}
