@@ -195,9 +195,11 @@ TEST(LineMasks, TheLineDrawnFromTheValuesIsTheLineOfItsPoints) {
       {"wrapped around", noisy(60000, 300, 40000, gappy)},
   };
   auto config = pinned_layout();
+  using Joins = detail::ValuePoints::Joins;
   for (const Case& c : cases) {
-    for (const bool with_fill : {false, true}) {
-      SCOPED_TRACE(c.name + (with_fill ? ", filled" : ""));
+    for (const auto& [with_fill, joins] : {std::pair{false, Joins::straight}, std::pair{true, Joins::straight},
+                                           std::pair{false, Joins::curved}}) {
+      SCOPED_TRACE(c.name + (with_fill ? ", filled" : "") + (joins == Joins::curved ? ", dense stretches only" : ""));
       const Values& values = *c.values.operator->();
       Canvas by_values(400, 300), by_points(400, 300);
       const std::optional<detail::RasterTarget> target = detail::raster_target(by_values.ctx->cobj());
@@ -205,7 +207,7 @@ TEST(LineMasks, TheLineDrawnFromTheValuesIsTheLineOfItsPoints) {
       const detail::ValueProjection projection(values, *config);
       detail::SerieRaster from_values, from_points;
       detail::StripPen value_pen = from_values.start_line(by_values.ctx->cobj(), *target, projection.time_scale(), with_fill);
-      detail::ValuePoints points(values, projection, -HUGE_VAL);
+      detail::ValuePoints points(values, projection, -HUGE_VAL, joins);
       detail::build_polyline_of(points, value_pen);
       from_values.stroke();
       detail::StripPen point_pen = from_points.start_line(by_points.ctx->cobj(), *target, projection.time_scale(), with_fill);

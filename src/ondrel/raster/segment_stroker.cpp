@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Ondrel::detail {
 
@@ -14,6 +15,40 @@ double length_of(double ex, double ey) {
 }
 
 bool has_direction(double length) { return length > 0 && std::isfinite(length); }
+
+// Widens strip j of a StripSpans' `tops` and `bottoms` as its `widen_within` does.
+void widen(float* tops, float* bottoms, long j, double top, double bottom) {
+  tops[j] = std::min(tops[j], static_cast<float>(top));
+  bottoms[j] = std::max(bottoms[j], static_cast<float>(bottom));
+}
+
+// Two strips' worth of the same arithmetic, one in each lane: a pair of strips costs
+// about what one does.
+using Pair = double __attribute__((vector_size(16)));
+using FloatPair = float __attribute__((vector_size(8)));
+
+// std::max and std::min, lane by lane for pairs.
+template <typename T>
+T larger(T a, T b) {
+  return a < b ? b : a;
+}
+template <typename T>
+T smaller(T a, T b) {
+  return b < a ? b : a;
+}
+
+// `widen` of the two strips from `tops` and `bottoms` where top <= bottom.
+void widen_pair(float* tops, float* bottoms, Pair top, Pair bottom) {
+  const auto covered = top <= bottom;
+  const FloatPair to_top = __builtin_convertvector(covered ? top : Pair{HUGE_VAL, HUGE_VAL}, FloatPair);
+  const FloatPair to_bottom = __builtin_convertvector(covered ? bottom : Pair{-HUGE_VAL, -HUGE_VAL}, FloatPair);
+  FloatPair old_top, old_bottom;
+  std::memcpy(&old_top, tops, sizeof old_top);
+  std::memcpy(&old_bottom, bottoms, sizeof old_bottom);
+  const FloatPair new_top = smaller(old_top, to_top), new_bottom = larger(old_bottom, to_bottom);
+  std::memcpy(tops, &new_top, sizeof new_top);
+  std::memcpy(bottoms, &new_bottom, sizeof new_bottom);
+}
 
 }  // namespace
 
@@ -35,18 +70,29 @@ StrokeStyle StrokeStyle::of(cairo_t* cr, double scale) {
 }
 
 Heading SegmentStroker::segment(double ax, double ay, double bx, double by) {
-  const double h = style_.half_width;
   const double ex = bx - ax, ey = by - ay;
   const double length = length_of(ex, ey);
   if (!has_direction(length)) return {};
-  const Heading heading{ex / length, ey / length, true};
-  if (!(h > 0)) return heading;
+  rectangle(ax, ay, bx, by, length);
+  return {ex / length, ey / length, true};
+}
+
+Heading SegmentStroker::segment_after(const Heading& in, double ax, double ay, double bx, double by) {
+  const Heading out = segment(ax, ay, bx, by);
+  join(ax, ay, in, out, JoinPart::outer_edges);
+  return out;
+}
+
+inline void SegmentStroker::rectangle(double ax, double ay, double bx, double by, double length) {
+  const double h = style_.half_width;
+  if (!(h > 0)) return;
+  const double ex = bx - ax, ey = by - ay;
   if (ex == 0 || ey == 0) {
     const double reach = ex == 0 ? h : 0;
     const double top = ey == 0 ? ay - h : std::min(ay, by), bottom = ey == 0 ? ay + h : std::max(ay, by);
     for_centres(std::min(ax, bx) - reach, std::max(ax, bx) + reach,
                 [&](long j, double) { spans_.widen_within(j, top, bottom); });
-    return heading;
+    return;
   }
   // The corners lie a reach left and right of the ends. Within them, the rectangle is
   // where it lies within half a width of the centre line, across it, and between the
@@ -54,15 +100,37 @@ Heading SegmentStroker::segment(double ax, double ay, double bx, double by) {
   // going down bounds from above.
   const double reach = h * std::abs(ey) / length;
   const double slope = ey / ex, thickness = h * length / std::abs(ex), across = -ex / ey;
-  const double upper_x = ey > 0 ? ax : bx, upper_y = ey > 0 ? ay : by;
-  const double lower_x = ey > 0 ? bx : ax, lower_y = ey > 0 ? by : ay;
-  for_centres(std::min(ax, bx) - reach, std::max(ax, bx) + reach, [&](long j, double x) {
-    const double centre = ay + (x - ax) * slope;
-    const double top = std::max(centre - thickness, upper_y + (x - upper_x) * across);
-    const double bottom = std::min(centre + thickness, lower_y + (x - lower_x) * across);
-    if (top <= bottom) spans_.widen_within(j, top, bottom);
-  });
-  return heading;
+  long first = 0, last = -1;
+  centres_within(grid_, std::min(ax, bx) - reach, std::max(ax, bx) + reach, first, last);
+  float* const tops = spans_.tops();
+  float* const bottoms = spans_.bottoms();
+  const auto strips = [&](double upper_x, double upper_y, double lower_x, double lower_y) {
+    // Of a strip whose centre lies at x, or of two at once.
+    const auto bounds = [&](auto x, auto& top, auto& bottom) {
+      const auto centre = ay + (x - ax) * slope;
+      top = larger(centre - thickness, upper_y + (x - upper_x) * across);
+      bottom = smaller(centre + thickness, lower_y + (x - lower_x) * across);
+    };
+    const double x = grid_.center(static_cast<int>(first));
+    Pair xs = {x, x + StripGrid::kWidth};
+    long j = first;
+    for (; j < last; j += 2, xs += 2 * StripGrid::kWidth) {
+      Pair top, bottom;
+      bounds(xs, top, bottom);
+      widen_pair(tops + j, bottoms + j, top, bottom);
+    }
+    if (j == last) {
+      double top = 0, bottom = 0;
+      bounds(xs[0], top, bottom);
+      if (top <= bottom) widen(tops, bottoms, j, top, bottom);
+    }
+  };
+  // Either way round, so that each bound's distance from its end is one subtraction.
+  if (ey > 0) {
+    strips(ax, ay, bx, by);
+  } else {
+    strips(bx, by, ax, ay);
+  }
 }
 
 void SegmentStroker::join(double bx, double by, const Heading& in, const Heading& out, JoinPart part) {
@@ -166,18 +234,25 @@ void SegmentStroker::polygon(const Vertex (&v)[N]) {
   });
 }
 
-void SegmentStroker::edge(const Vertex& p, const Vertex& q) {
+inline void SegmentStroker::edge(const Vertex& p, const Vertex& q) {
   // A strip's span is the hull of what widens it: a point of the edge is enough.
   const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
+  float* const tops = spans_.tops();
+  float* const bottoms = spans_.bottoms();
+  long first = 0, last = -1;
   if (p.x == q.x) {
-    for_centres(p.x, p.x, [&](long j, double) { spans_.widen_within(j, low, high); });
+    centres_within(grid_, p.x, p.x, first, last);
+    for (long j = first; j <= last; ++j) widen(tops, bottoms, j, low, high);
     return;
   }
+  centres_within(grid_, std::min(p.x, q.x), std::max(p.x, q.x), first, last);
+  if (first > last) return;
   const double slope = (q.y - p.y) / (q.x - p.x);
-  for_centres(std::min(p.x, q.x), std::max(p.x, q.x), [&](long j, double x) {
+  double x = grid_.center(static_cast<int>(first));
+  for (long j = first; j <= last; ++j, x += StripGrid::kWidth) {
     const double y = std::clamp(p.y + (x - p.x) * slope, low, high);
-    spans_.widen_within(j, y, y);
-  });
+    widen(tops, bottoms, j, y, y);
+  }
 }
 
 void SegmentStroker::disk(double cx, double cy) {

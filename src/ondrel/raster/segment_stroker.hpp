@@ -62,6 +62,9 @@ public:
   /// The rectangle of the segment from (ax, ay) to (bx, by), mask pixels; returns the
   /// segment's heading, for the joins at its ends.
   Heading segment(double ax, double ay, double bx, double by);
+  /// `segment` from (ax, ay) to (bx, by) with the outer edges of its join there to the
+  /// drawn segment arriving along `in` (see `join`), at once.
+  Heading segment_after(const Heading& in, double ax, double ay, double bx, double by);
   /// What a join adds: its whole shape, or only its outer edges where the rectangles of
   /// both segments are drawn here, since each strip's hull then takes in the rest.
   enum class JoinPart { whole, outer_edges };
@@ -75,6 +78,8 @@ private:
   struct Vertex {
     double x, y;
   };
+  /// The rectangle of a segment of `length` (positive and finite).
+  void rectangle(double ax, double ay, double bx, double by, double length);
   /// The convex polygon of `vertices`, in either order.
   template <int N>
   void polygon(const Vertex (&vertices)[N]);

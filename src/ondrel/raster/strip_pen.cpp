@@ -373,6 +373,26 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
   return static_cast<std::size_t>(value - begin);
 }
 
+std::size_t StripPen::take_sparse(const TimestampedValue* begin, const TimestampedValue* end,
+                                  const ValueProjection& projection, ValueSpan& seen) {
+  if (!has_point_) return 0;
+  double lowest = seen.lowest, highest = seen.highest;
+  const TimestampedValue* value = begin;
+  while (value != end) {
+    const Point point = projection.point_of(*value);
+    // A gap, or a point left of the limit (or at no x), which the line builder must see.
+    if (!(point.x >= ValueProjection::kOutOfAreaLimit) || point.y != point.y) break;
+    to(mask_x(point.x), target_.mask_y(point.y));
+    lowest = std::min(lowest, value->value);
+    highest = std::max(highest, value->value);
+    ++value;
+    if (segments_ > 0 && !sparse_) break;
+  }
+  seen.lowest = lowest;
+  seen.highest = highest;
+  return static_cast<std::size_t>(value - begin);
+}
+
 void StripPen::end_run() {
   if (segments_ > 0) {
     if (first_sparse_) stroker_.cap(sx_, sy_, s2x_, s2y_);

@@ -88,6 +88,13 @@ public:
   /// few selections.
   std::size_t take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& steps,
                          ValueSpan& seen);
+  /// Draws the line on from the pen through the values from `begin` as `line_to` draws
+  /// the points that `projection` places them at, for as long as each next point is
+  /// drawable and in the area (see `build_polyline_of`), and until a segment leaves the pen
+  /// where `take_dense` may take over; returns how many it took and widens `seen` with
+  /// their values. A pen with no point takes none.
+  std::size_t take_sparse(const TimestampedValue* begin, const TimestampedValue* end,
+                          const ValueProjection& projection, ValueSpan& seen);
 
 private:
   struct Stretch;
@@ -132,6 +139,14 @@ inline void StripPen::to(double x, double y, bool exact) {
   if (centre_) centre_->add_segment(ax, ay, x, y);
   const bool sparse = exact || std::abs(x - ax) >= kDenseWidth;
   Heading heading;
+  if (sparse && sparse_ && segments_ > 0) {
+    // The rectangles of both segments are drawn here: the join adds only its outer edges.
+    heading_ = stroker_.segment_after(heading_, ax, ay, x, y);
+    ++segments_;
+    px_ = ax;
+    py_ = ay;
+    return;
+  }
   if (sparse) {
     heading = stroker_.segment(ax, ay, x, y);
   } else {
@@ -145,12 +160,8 @@ inline void StripPen::to(double x, double y, bool exact) {
     first_sparse_ = sparse;
   } else if (sparse || sparse_) {
     // A dense segment's stroke is not a rectangle here, which the join would border.
-    if (sparse && sparse_) {
-      stroker_.join(ax, ay, heading_, heading, SegmentStroker::JoinPart::outer_edges);
-    } else {
-      const Heading in = sparse_ ? heading_ : Heading::of(px_, py_, ax, ay);
-      stroker_.join(ax, ay, in, sparse ? heading : Heading::of(ax, ay, x, y), SegmentStroker::JoinPart::whole);
-    }
+    const Heading in = sparse_ ? heading_ : Heading::of(px_, py_, ax, ay);
+    stroker_.join(ax, ay, in, sparse ? heading : Heading::of(ax, ay, x, y), SegmentStroker::JoinPart::whole);
   }
   ++segments_;
   sparse_ = sparse;

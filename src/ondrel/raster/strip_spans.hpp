@@ -27,6 +27,12 @@ public:
     bottom_[j] = std::max(bottom_[j], static_cast<float>(bottom));
   }
 
+  /// The strips' tops and bottoms, for loops that widen strips as `widen_within` does.
+  ///@{
+  float* tops() { return top_.data(); }
+  float* bottoms() { return bottom_.data(); }
+  ///@}
+
   bool empty(int j) const { return !(top_[j] < bottom_[j]); }
   float top(int j) const { return top_[j]; }
   float bottom(int j) const { return bottom_[j]; }

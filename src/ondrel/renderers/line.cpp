@@ -35,7 +35,8 @@ bool Line::rasterize(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& con
   if (!target) return false;
   const detail::ValueProjection projection(*values_.operator->(), config);
   detail::StripPen pen = raster().start_line(ctx->cobj(), *target, projection.time_scale(), with_fill);
-  detail::ValuePoints points(*values_.operator->(), projection, detail::hidden_left_of(ctx->cobj()));
+  detail::ValuePoints points(*values_.operator->(), projection, detail::hidden_left_of(ctx->cobj()),
+                             detail::ValuePoints::Joins::straight);
   detail::build_polyline_of(points, pen);
   raster().stroke();
   bounding_box = points.box();

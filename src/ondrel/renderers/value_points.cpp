@@ -5,8 +5,12 @@
 
 namespace Ondrel::detail {
 
-ValuePoints::ValuePoints(const Values& values, const ValueProjection& projection, double left_limit)
-    : values_(values), projection_(projection), from_(projection.first_in_view(values, left_limit)), index_(from_) {}
+ValuePoints::ValuePoints(const Values& values, const ValueProjection& projection, double left_limit, Joins joins)
+    : values_(values),
+      projection_(projection),
+      from_(projection.first_in_view(values, left_limit)),
+      index_(from_),
+      straight_(joins == Joins::straight) {}
 
 std::size_t ValuePoints::take_segments(StripPen& pen, Point& previous, Point& current, std::size_t at_most) {
   if (!has_steps_) {
@@ -18,7 +22,15 @@ std::size_t ValuePoints::take_segments(StripPen& pen, Point& previous, Point& cu
   while (index_ < values_.size() && taken < at_most) {
     if (left_ == 0) run_ = values_.run_at(index_, left_);
     const std::size_t offered = std::min(left_, at_most - taken);
-    const std::size_t stretch = pen.take_dense(run_, run_ + offered, steps_, seen);
+    std::size_t stretch = pen.take_dense(run_, run_ + offered, steps_, seen);
+    // A straight line goes on through the sparse segments and the dense stretches after
+    // them, until neither takes a value.
+    while (straight_ && stretch < offered) {
+      const std::size_t sparse = pen.take_sparse(run_ + stretch, run_ + offered, projection_, seen);
+      if (sparse == 0) break;
+      stretch += sparse;
+      stretch += pen.take_dense(run_ + stretch, run_ + offered, steps_, seen);
+    }
     run_ += stretch;
     left_ -= stretch;
     index_ += stretch;

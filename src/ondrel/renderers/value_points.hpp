@@ -13,12 +13,19 @@ namespace Ondrel::detail {
 /// The points that `Points::create_in_view` would hold, projected one at a time as
 /// `build_polyline_of` asks for them, with the box that `points_box` would give: a line
 /// drawn straight from the buffer, with no point stored per value. A `StripPen` takes the
-/// dense stretches of the line from the values themselves (`StripPen::take_dense`).
+/// dense stretches of the line from the values themselves (`StripPen::take_dense`), and
+/// the sparse segments between them too where the points are joined by straight segments
+/// (`StripPen::take_sparse`).
 class ValuePoints {
 public:
+  /// How the line goes from point to point: only its dense stretches are drawn as their
+  /// chords where it is `curved`.
+  enum class Joins { curved, straight };
+
   /// The values of `values` (not empty) that can be seen right of `left_limit`, placed by
-  /// `projection`; both must outlive this object.
-  ValuePoints(const Values& values, const ValueProjection& projection, double left_limit);
+  /// `projection`, joined as `joins` says; both must outlive this object.
+  ValuePoints(const Values& values, const ValueProjection& projection, double left_limit,
+              Joins joins = Joins::curved);
 
   std::size_t size() const { return values_.size() - from_; }
   Point next() {
@@ -49,6 +56,7 @@ private:
   std::size_t left_ = 0;
   double lowest_ = HUGE_VAL;  // the points' y
   double highest_ = -HUGE_VAL;
+  bool straight_;
   bool has_steps_ = false;
   ValueSteps steps_;
 };
