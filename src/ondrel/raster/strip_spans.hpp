@@ -37,11 +37,6 @@ public:
   float top(int j) const { return top_[j]; }
   float bottom(int j) const { return bottom_[j]; }
   int count() const { return static_cast<int>(top_.size()); }
-  /// The strips' tops and bottoms, for a loop that widens many strips at once.
-  ///@{
-  float* tops() { return top_.data(); }
-  float* bottoms() { return bottom_.data(); }
-  ///@}
 
 private:
   std::vector<float> top_;
