@@ -11,6 +11,7 @@
 #include "fidelity.hpp"
 #include "placed_values.hpp"
 #include <ondrel/raster/coverage_mask.hpp>
+#include <ondrel/raster/cubic_chords.hpp>
 #include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/segment_stroker.hpp>
@@ -64,6 +65,68 @@ void paint_in_columns_2_and_3(detail::CoverageMask& mask, Canvas& canvas,
 }
 
 }  // namespace
+
+// Curves on the 1/256 pixel grid, as the pens hand them over: halved in whole steps they
+// give the very chords of the halving in pixels, rounding down on negative coordinates
+// too, whether halvings run out or not.
+TEST(CubicChords, HalvingInStepsGivesTheChordsOfTheHalvingInPixels) {
+  using detail::Knots;
+  struct Case {
+    const char* name;
+    Knots knots;
+    int halvings;
+  };
+  const std::vector<Case> cases = {
+      {"a smoothed line's tall narrow step", {{10, 20}, {10.34375, 20}, {10.34375, 48.5}, {10.6875, 48.5}}, 8},
+      {"a smoothed line's wide shallow step", {{-40.5, 7}, {-20.25, 7}, {-20.25, 3.25}, {0, 3.25}}, 8},
+      {"a loop", {{0, 0}, {300, -200}, {-300, -200}, {0, 0.5}}, 8},
+      {"a cusp", {{-3.75, -1}, {8, 6.5}, {8, 6.5}, {0.125, -9}}, 8},
+      {"far from the origin", {{1e6, -1e6}, {1e6 + 50, -1e6}, {1e6 + 50, -1e6 + 90}, {1e6 + 100, -1e6 + 90}}, 8},
+      {"halvings run out", {{0, 0}, {0, 4000}, {4000, 4000}, {4000, 0}}, 3},
+      {"flat already", {{0, 0}, {1, 0.01171875}, {2, 0}, {3, 0}}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<double, double>> in_pixels, in_steps;
+    detail::flatten_cubic(c.knots, c.halvings, [&](double x, double y) { in_pixels.emplace_back(x, y); });
+    detail::FixedKnots fixed{};
+    ASSERT_TRUE(detail::FixedKnots::of(c.knots, fixed));
+    detail::flatten_fixed_cubic(fixed, c.halvings, [&](double x, double y) { in_steps.emplace_back(x, y); });
+    EXPECT_GE(in_pixels.size(), 1u);
+    EXPECT_EQ(in_steps, in_pixels);
+  }
+  detail::FixedKnots fixed{};
+  EXPECT_FALSE(detail::FixedKnots::of({{0, 0}, {1.001, 0}, {2, 0}, {3, 0}}, fixed)) << "off the grid";
+  EXPECT_FALSE(detail::FixedKnots::of({{0, 0}, {1, 0}, {2, 1e13}, {3, 0}}, fixed)) << "out of reach";
+  EXPECT_FALSE(detail::FixedKnots::of({{0, 0}, {1, 0}, {2, NAN}, {3, 0}}, fixed)) << "not a number";
+}
+
+// An end within 1/32 pixel of the chord joining its neighbours is left out, one a chord
+// at most, so that the chain stays that close to the one given; ends further off, or
+// beyond their neighbours along the chord, stay.
+TEST(CubicChords, MergedChordsLeaveOutEndsCloseToTheChordOfTheirNeighbours) {
+  using Chain = std::vector<std::pair<double, double>>;
+  struct Case {
+    const char* name;
+    Chain given;  // from (0, 0)
+    Chain kept;
+  };
+  const std::vector<Case> cases = {
+      {"nearly straight on", {{1, 0.02}, {2, 0}, {3, -0.02}, {4, 0}, {5, 0}}, {{2, 0}, {4, 0}, {5, 0}}},
+      {"an end further off", {{1, 0.04}, {2, 0}}, {{1, 0.04}, {2, 0}}},
+      {"turning back", {{2, 0}, {1, 0}}, {{2, 0}, {1, 0}}},
+      {"a single chord", {{3, 4}}, {{3, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Chain kept;
+    auto to = [&](double x, double y) { kept.emplace_back(x, y); };
+    detail::MergedChords<decltype(to)> chords(0, 0, to);
+    for (const auto& [x, y] : c.given) chords.add(x, y);
+    chords.finish();
+    EXPECT_EQ(kept, c.kept);
+  }
+}
 
 TEST(StripGrid, EdgesLieAtMultiplesOfTheStripPeriodWhereverTheAnchorIs) {
   const double pixels_per_ms = 1 / 40.0;  // a strip is 10 ms

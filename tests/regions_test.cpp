@@ -332,8 +332,31 @@ Glib::RefPtr<Intersections> chords_one_by_one(const std::shared_ptr<Region>& reg
 
 }  // namespace
 
+// The values' passages followed a stretch of `length` values at a time (all at once for
+// 0), each stretch told the span of its values, as the renderer follows the stretches it
+// draws.
+Glib::RefPtr<Intersections> chords_by_stretches(const std::shared_ptr<Region>& region, const Values& values,
+                                                const detail::ValueProjection& projection, std::size_t from,
+                                                std::size_t length) {
+  auto list = Intersections::create();
+  const detail::ChordPassages passages(*region, list, values, projection);
+  const std::size_t last = values.size() - 1;
+  for (std::size_t start = from; start < last;) {
+    const std::size_t end = length == 0 ? last : std::min(last, start + length);
+    double lowest = HUGE_VAL, highest = -HUGE_VAL;
+    for (std::size_t i = start + 1; i <= end; ++i) {
+      lowest = std::min(lowest, values.get(i).value);
+      highest = std::max(highest, values.get(i).value);
+    }
+    passages.follow(start, end, lowest, highest);
+    start = end;
+  }
+  return list;
+}
+
 // Values on the limits and between them in runs of every length, from every start, in a
-// buffer that has wrapped: following them at once records what following each chord does.
+// buffer that has wrapped: following them at once, or in stretches that often lie wholly
+// out of the band or strictly inside it, records what following each chord does.
 TEST(ChordPassages, RecordWhatEachChordRecords) {
   const std::vector<double> levels = {5, 10, 12, 15, 18, 20, 22, 25};
   auto config = slow_layout(220);
@@ -355,19 +378,20 @@ TEST(ChordPassages, RecordWhatEachChordRecords) {
     const detail::ValueProjection projection(*values.operator->(), *config);
     const auto region = Region::between(10, 20);
     for (std::size_t from = 0; from < 9; ++from) {
-      SCOPED_TRACE("from " + std::to_string(from));
-      auto list = Intersections::create();
-      detail::ChordPassages(*region, list, *values.operator->(), projection).follow(from, values->size() - 1);
       const std::vector<Passage> expected = passages_of(chords_one_by_one(region, *values.operator->(), projection, from));
       ASSERT_GE(expected.size(), 8u);
-      const std::vector<Passage> actual = passages_of(list);
-      ASSERT_EQ(actual.size(), expected.size());
-      for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE("passage " + std::to_string(i));
-        EXPECT_EQ(actual[i].start, expected[i].start);
-        EXPECT_EQ(actual[i].end, expected[i].end);
-        EXPECT_EQ(actual[i].entered, expected[i].entered);
-        EXPECT_EQ(actual[i].exited, expected[i].exited);
+      for (const std::size_t length : {0, 1, 2, 3, 8, 30}) {
+        SCOPED_TRACE("from " + std::to_string(from) + ", stretches of " + std::to_string(length));
+        const std::vector<Passage> actual =
+            passages_of(chords_by_stretches(region, *values.operator->(), projection, from, length));
+        ASSERT_EQ(actual.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+          SCOPED_TRACE("passage " + std::to_string(i));
+          EXPECT_EQ(actual[i].start, expected[i].start);
+          EXPECT_EQ(actual[i].end, expected[i].end);
+          EXPECT_EQ(actual[i].entered, expected[i].entered);
+          EXPECT_EQ(actual[i].exited, expected[i].exited);
+        }
       }
     }
   }

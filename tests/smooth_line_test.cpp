@@ -634,6 +634,47 @@ TEST(SmoothLine, DrawingAllocatesNothingPerSegment) {
             allocations_of(styled<SmoothLineArea>(short_values, band()), 10));
 }
 
+// Through masks, the next frame's passages go into the last frame's list when nothing
+// else holds it, so that a band crossed thousands of times a frame costs no allocation
+// per passage; a list that the application kept stays as that frame left it.
+TEST(SmoothLine, TheNextFrameReusesAListOfPassagesNobodyElseHolds) {
+  // Values in and out of the band every `period` values.
+  auto values_of = [](int n, int period) {
+    auto values = Values::create(n);
+    const double now = static_cast<double>(g_get_real_time() / 1000);
+    for (int i = 0; i < n; ++i) values->add({now - (n - 1.0 - i) * 1024 * 1000, (i / period) % 2 ? 15.0 : 5.0});
+    return values;
+  };
+  constexpr int kCount = 400;
+  auto allocations_of = [&](int period) {
+    auto renderer = styled<SmoothLine>(values_of(kCount, period), band());
+    Canvas canvas(kCount + 20, 300);
+    auto config = slow_layout(kCount - 1);
+    renderer->draw(canvas.ctx, config);
+    AllocationCounter counter;
+    renderer->draw(canvas.ctx, config);
+    EXPECT_EQ(renderer->intersections->size(), static_cast<std::size_t>(kCount / period / 2)) << period;
+    return counter.count();
+  };
+  EXPECT_EQ(allocations_of(1), allocations_of(kCount / 2));
+
+  const auto extents_of = [](const Glib::RefPtr<Intersections>& list) {
+    std::vector<std::pair<double, double>> extents;
+    list->foreach_extent([&](const Region*, double start, double end) { extents.emplace_back(start, end); });
+    return extents;
+  };
+  auto renderer = styled<SmoothLine>(values_of(kCount, 20), band());
+  Canvas canvas(kCount + 20, 300);
+  renderer->draw(canvas.ctx, slow_layout(kCount - 1));
+  const Glib::RefPtr<Intersections> kept = renderer->intersections;
+  const auto before = extents_of(kept);
+  ASSERT_EQ(before.size(), static_cast<std::size_t>(kCount / 40));
+  renderer->draw(canvas.ctx, slow_layout(kCount / 2));  // the passages lie elsewhere
+  EXPECT_NE(renderer->intersections, kept);
+  EXPECT_NE(extents_of(renderer->intersections), before);
+  EXPECT_EQ(extents_of(kept), before);
+}
+
 TEST(SmoothLine, PropertiesNotifyOnChangeOnly) {
   auto renderer = SmoothLineArea::create(Values::create(1));
   EXPECT_FALSE(renderer->get_region());

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include <ondrel/geometry/cubic_flattening.hpp>
+#include <ondrel/raster/cubic_chords.hpp>
 #include <ondrel/raster/extremes.hpp>
 
 namespace Ondrel::detail {
@@ -51,7 +52,16 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
     return;
   }
   const double by = target_.mask_y(y1), cy = target_.mask_y(y2);
-  flatten_cubic({{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}}, kMaxHalvings, [this](double x, double y) { to(x, y, true); });
+  const Knots knots{{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}};
+  auto chord_to = [this](double x, double y) { to(x, y, true); };
+  FixedKnots fixed;
+  if (FixedKnots::of(knots, fixed)) {
+    MergedChords<decltype(chord_to)> chords(ax, ay, chord_to);
+    flatten_fixed_cubic(fixed, kMaxHalvings, [&chords](double x, double y) { chords.add(x, y); });
+    chords.finish();
+  } else {
+    flatten_cubic(knots, kMaxHalvings, chord_to);
+  }
 }
 
 void StripPen::finish() { end_run(); }

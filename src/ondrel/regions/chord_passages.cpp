@@ -23,13 +23,21 @@ void extremes_of(const TimestampedValue* block, double& lowest, double& highest)
 
 }  // namespace
 
-void ChordPassages::follow(std::size_t from, std::size_t last) const {
+void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, double highest) const {
   const double floor = region_.floor_, ceil = region_.ceil_;
   const TimestampedValue* previous = &values_.get(from);
   bool previous_in = region_.inside(previous->value);
   bool previous_strictly = previous_in && previous->value < ceil;
+  if (!previous_in && (highest <= floor || lowest > ceil)) return;  // out of the band throughout
+  if (previous_strictly && lowest > floor && highest < ceil) {
+    // Strictly inside throughout: the first segment opens a passage unless one is open,
+    // the last one's end is where it reaches.
+    if (!intersections_->has_an_opened_intersection()) handle(*previous, values_.get(from + 1));
+    intersections_->update(projection_.x_of(values_.get(last).timestamp));
+    return;
+  }
   // A segment between two values strictly inside only moves the end of the passage, which
-  // the first such segment opened or extended: the run is handled at its two ends.
+  // the first such segment opens unless one is open: the run is handled at its two ends.
   const TimestampedValue* run_end = nullptr;
   const auto step = [&](const TimestampedValue* current) {
     const double value = current->value;
@@ -37,7 +45,7 @@ void ChordPassages::follow(std::size_t from, std::size_t last) const {
     const bool strictly = in && value < ceil;
     if (previous_in | in) {
       if (previous_strictly && strictly) {
-        if (!run_end) handle(*previous, *current);
+        if (!run_end && !intersections_->has_an_opened_intersection()) handle(*previous, *current);
         run_end = current;
       } else {
         if (run_end) intersections_->update(projection_.x_of(run_end->timestamp));

@@ -27,8 +27,10 @@ public:
       : region_(region), intersections_(intersections), values_(values), projection_(projection) {}
 
   /// The segments from the value at index `from` to each next one up to index `last`
-  /// (`from` < `last` < size), oldest first; every value among them is drawable.
-  void follow(std::size_t from, std::size_t last) const;
+  /// (`from` < `last` < size), oldest first; every value among them is drawable, and
+  /// those after `from` lie from `lowest` to `highest`. A stretch that these keep out of
+  /// the band, or strictly inside it, costs nothing per value.
+  void follow(std::size_t from, std::size_t last, double lowest, double highest) const;
 
 private:
   void handle(const TimestampedValue& previous, const TimestampedValue& current) const;

@@ -188,9 +188,17 @@ void SmoothLine::build_stroked_curve(const Points& points, const Cairo::RefPtr<C
   build_curve(points, ctx, config, [&] { return detail::DashedPen(ctx->cobj()); });
 }
 
+void SmoothLine::restart_intersections() {
+  if (intersections && G_OBJECT(intersections->gobj())->ref_count == 1) {
+    intersections->clear();
+  } else {
+    intersections = Intersections::create();
+  }
+}
+
 void SmoothLine::rasterize_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
                                  const detail::RasterTarget& target, bool with_fill) {
-  intersections = Intersections::create();
+  restart_intersections();
   const Values& values = *values_.operator->();
   const detail::ValueProjection projection(values, *config);
   // The line style tells how far left the stroke can be seen; the debug outline, drawn
@@ -201,7 +209,9 @@ void SmoothLine::rasterize_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const
   const std::shared_ptr<Region> region = get_region();
   const std::size_t skipped = values.size() - points.size();  // the buffer's index of the first point
   const auto follow_chords = [&](std::size_t from, std::size_t last) {
-    detail::ChordPassages(*region, intersections, values, projection).follow(skipped + from, skipped + last);
+    const detail::ValueSpan& taken = points.last_taken();
+    detail::ChordPassages(*region, intersections, values, projection)
+        .follow(skipped + from, skipped + last, taken.lowest, taken.highest);
   };
   follow_curve(points, ctx, config,
                [&] { return raster().start_line(ctx->cobj(), target, projection.time_scale(), with_fill); },

@@ -116,6 +116,10 @@ private:
   void follow_curve(Source& points, const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
                     MakePen make_pen, FollowChords follow_chords);
   void update_bounding_box(const Points& points);
+  /// Empties the last drawing's list for the next one where nothing else holds it, so
+  /// that its storage serves again (a noisy band records thousands of passages a
+  /// frame); otherwise starts a new list, leaving the held one as it was.
+  void restart_intersections();
 
   Glib::Property<std::shared_ptr<Region>> region_;
   std::unique_ptr<detail::ColumnShades> shades_;

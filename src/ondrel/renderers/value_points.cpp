@@ -37,6 +37,7 @@ std::size_t ValuePoints::take_segments(StripPen& pen, Point& previous, Point& cu
     taken += stretch;
     if (stretch < offered) break;
   }
+  last_taken_ = seen;
   if (taken == 0) return 0;
   // The values taken are drawable: their points' y are finite, and lie in the order of the values.
   for (const double value : {seen.lowest, seen.highest}) {

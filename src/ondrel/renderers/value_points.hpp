@@ -43,6 +43,8 @@ public:
     return 0;
   }
   std::size_t take_segments(StripPen& pen, Point& previous, Point& current, std::size_t at_most = SIZE_MAX);
+  /// The lowest and highest of the values the last `take_segments` took; empty if none.
+  const ValueSpan& last_taken() const { return last_taken_; }
 
   /// The box of the points handed out or taken so far: all of them once the line is built.
   BoundingBox box() const;
@@ -59,6 +61,7 @@ private:
   bool straight_;
   bool has_steps_ = false;
   ValueSteps steps_;
+  ValueSpan last_taken_;
 };
 
 }  // namespace Ondrel::detail
