@@ -77,6 +77,11 @@ Heading SegmentStroker::segment(double ax, double ay, double bx, double by) {
   return {ex / length, ey / length, true};
 }
 
+void SegmentStroker::chord(double ax, double ay, double bx, double by) {
+  const double length = length_of(bx - ax, by - ay);
+  if (has_direction(length)) rectangle(ax, ay, bx, by, length);
+}
+
 Heading SegmentStroker::segment_after(const Heading& in, double ax, double ay, double bx, double by) {
   const Heading out = segment(ax, ay, bx, by);
   join(ax, ay, in, out, JoinPart::outer_edges);
