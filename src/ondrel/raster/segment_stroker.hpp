@@ -80,6 +80,11 @@ private:
   struct Vertex {
     double x, y;
   };
+  /// `segment` and `join`, for the calls that make them.
+  ///@{
+  Heading stroke(double ax, double ay, double bx, double by);
+  void join_as(double bx, double by, const Heading& in, const Heading& out, JoinPart part);
+  ///@}
   /// The rectangle of a segment of `length` (positive and finite).
   void rectangle(double ax, double ay, double bx, double by, double length);
   /// The convex polygon of `vertices`, in either order.

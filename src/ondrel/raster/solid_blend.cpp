@@ -70,6 +70,59 @@ struct OverVectors {
 
 #endif
 
+// The colours of a row's pixels: each its own, or one for all.
+struct EachColor {
+  const uint32_t* colors;
+  uint32_t at(int i) const { return colors[i]; }
+  EachColor from(int i) const { return {colors + i}; }
+#if defined(__SSE2__)
+  __m128i four(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + i)); }
+#endif
+};
+struct OneColor {
+  uint32_t color;
+  uint32_t at(int) const { return color; }
+  OneColor from(int) const { return *this; }
+#if defined(__SSE2__)
+  __m128i four(int) const { return _mm_set1_epi32(static_cast<int>(color)); }
+#endif
+};
+
+template <typename Colors>
+void through_portable(uint32_t* pixels, const uint8_t* levels, Colors colors, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (levels[i] != 0) pixels[i] = over(pixels[i], SolidOver::of(colors.at(i), levels[i]));
+  }
+}
+
+template <typename Colors>
+void through(uint32_t* pixels, const uint8_t* levels, Colors colors, int count) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint32_t four_levels = 0;
+    std::memcpy(&four_levels, levels + i, sizeof four_levels);
+    if (four_levels == 0) continue;  // a mask's most common four bytes
+    // Each level in the four bytes of its pixel.
+    __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four_levels));
+    spread = _mm_unpacklo_epi8(spread, spread);
+    spread = _mm_unpacklo_epi16(spread, spread);
+    const __m128i four_colors = colors.four(i);
+    const __m128i color_low = times_wide(_mm_unpacklo_epi8(four_colors, zero), _mm_unpacklo_epi8(spread, zero));
+    const __m128i color_high = times_wide(_mm_unpackhi_epi8(four_colors, zero), _mm_unpackhi_epi8(spread, zero));
+    auto* const four = reinterpret_cast<__m128i*>(pixels + i);
+    const __m128i below = _mm_loadu_si128(four);
+    const __m128i left_low = times_wide(_mm_unpacklo_epi8(below, zero), transparencies_wide(color_low));
+    const __m128i left_high = times_wide(_mm_unpackhi_epi8(below, zero), transparencies_wide(color_high));
+    _mm_storeu_si128(four, _mm_adds_epu8(_mm_packus_epi16(color_low, color_high), _mm_packus_epi16(left_low, left_high)));
+  }
+  through_portable(pixels + i, levels + i, colors.from(i), count - i);
+#else
+  through_portable(pixels, levels, colors, count);
+#endif
+}
+
 }  // namespace
 
 SolidOver SolidOver::of(uint32_t argb, uint32_t level) {
@@ -92,9 +145,11 @@ void blend_row_colors_portable(uint32_t* pixels, const uint32_t* colors, int cou
 }
 
 void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (levels[i] != 0) pixels[i] = over(pixels[i], SolidOver::of(colors[i], levels[i]));
-  }
+  through_portable(pixels, levels, EachColor{colors}, count);
+}
+
+void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, uint32_t color, int count) {
+  through_portable(pixels, levels, OneColor{color}, count);
 }
 
 void blend_row(uint32_t* pixels, int count, SolidOver blend) {
@@ -148,30 +203,11 @@ void blend_row_colors(uint32_t* pixels, const uint32_t* colors, int count) {
 }
 
 void blend_row_through(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count) {
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    uint32_t four_levels = 0;
-    std::memcpy(&four_levels, levels + i, sizeof four_levels);
-    if (four_levels == 0) continue;  // a mask's most common four bytes
-    // Each level in the four bytes of its pixel.
-    __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four_levels));
-    spread = _mm_unpacklo_epi8(spread, spread);
-    spread = _mm_unpacklo_epi16(spread, spread);
-    const __m128i four_colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + i));
-    const __m128i color_low = times_wide(_mm_unpacklo_epi8(four_colors, zero), _mm_unpacklo_epi8(spread, zero));
-    const __m128i color_high = times_wide(_mm_unpackhi_epi8(four_colors, zero), _mm_unpackhi_epi8(spread, zero));
-    auto* const four = reinterpret_cast<__m128i*>(pixels + i);
-    const __m128i below = _mm_loadu_si128(four);
-    const __m128i left_low = times_wide(_mm_unpacklo_epi8(below, zero), transparencies_wide(color_low));
-    const __m128i left_high = times_wide(_mm_unpackhi_epi8(below, zero), transparencies_wide(color_high));
-    _mm_storeu_si128(four, _mm_adds_epu8(_mm_packus_epi16(color_low, color_high), _mm_packus_epi16(left_low, left_high)));
-  }
-  blend_row_through_portable(pixels + i, levels + i, colors + i, count - i);
-#else
-  blend_row_through_portable(pixels, levels, colors, count);
-#endif
+  through(pixels, levels, EachColor{colors}, count);
+}
+
+void blend_row_through(uint32_t* pixels, const uint8_t* levels, uint32_t color, int count) {
+  through(pixels, levels, OneColor{color}, count);
 }
 
 }  // namespace Ondrel::detail

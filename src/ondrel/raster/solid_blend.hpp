@@ -35,6 +35,8 @@ void blend_row_colors(uint32_t* pixels, const uint32_t* colors, int count);
 /// `colors` (premultiplied ARGB32, no component above its alpha) through its coverage in
 /// `levels`, as pixman paints a source through an A8 mask.
 void blend_row_through(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count);
+/// As above, every pixel in the one colour `color`.
+void blend_row_through(uint32_t* pixels, const uint8_t* levels, uint32_t color, int count);
 
 /// The kernels above in plain C++: what they run on CPUs without SSE2, and the bytes the
 /// vector kernels must give.
@@ -43,6 +45,7 @@ void blend_row_portable(uint32_t* pixels, int count, SolidOver blend);
 void blend_row_colors_portable(uint32_t* pixels, const uint32_t* colors, int count);
 void blend_column_portable(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver blend);
 void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count);
+void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, uint32_t color, int count);
 ///@}
 
 }  // namespace Ondrel::detail

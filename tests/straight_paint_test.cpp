@@ -45,16 +45,18 @@ void paint_background(Canvas& canvas) {
 
 }  // namespace
 
-TEST(ColumnShades, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
-  // A mask filled frame after frame and painted through passages that cover whole and
-  // partial columns, once straight into the image and once inside a group, where Cairo
-  // paints it through its row of colours: on a background of many colours, in colours
-  // with and without alpha, outside the passages transparent or not, twice per frame.
+TEST(StraightPaint, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
+  // A mask filled frame after frame and painted in a solid colour, or through passages
+  // that cover whole and partial columns, once straight into the image and once inside a
+  // group, where Cairo paints it through the mask: on a background of many colours, in
+  // colours with and without alpha, outside the passages transparent or not, twice per
+  // frame, after a first paint through Cairo or not.
   struct Frame {
     int shift;
     std::vector<std::pair<double, double>> passages;
     detail::Premultiplied outside, inside;
     bool first_through_cairo;  // a first paint that cannot go straight into the image
+    bool solid = false;        // painted in `outside` alone
   };
   const Frame frames[] = {
       {0, {{10.25, 30.5}, {31, 33}, {60.75, 61.5}}, {}, detail::premultiplied(1, 0.2, 0.2, 0.3), false},
@@ -64,6 +66,19 @@ TEST(ColumnShades, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
        detail::premultiplied(0.7, 0.6, 0.1, 0.45), true},
       {3, {{-20, 140}}, detail::premultiplied(0.5, 0.5, 0.5, 0.6), detail::premultiplied(1, 1, 1, 0.25), false},
       {5, {{33.5, 34}}, detail::premultiplied(0.9, 0.9, 0.2, 0.7), detail::premultiplied(0.2, 0.1, 0.6, 0.8), true},
+      {2, {}, detail::premultiplied(0.3, 0.6, 0.9, 0.15), {}, false, true},
+      {6, {}, detail::premultiplied(1, 0.5, 0, 1), {}, false, true},
+      {6, {}, detail::premultiplied(0.4, 0.1, 0.7, 0.5), detail::premultiplied(0.1, 0.9, 0.1, 0.6), true, true},
+  };
+  const auto paint = [](Canvas& canvas, const detail::CoverageMask& mask, detail::ColumnShades& shades,
+                        const Frame& frame, const detail::Premultiplied& outside, const detail::Premultiplied& inside) {
+    if (!frame.solid) {
+      shades.paint(canvas.ctx->cobj(), mask, outside, inside);
+      return;
+    }
+    canvas.ctx->set_source_rgba(outside.red / outside.alpha, outside.green / outside.alpha,
+                                outside.blue / outside.alpha, outside.alpha);
+    mask.paint(canvas.ctx->cobj());
   };
   const auto draw = [&](detail::CoverageMask& mask, detail::ColumnShades& shades, Canvas& canvas, const Frame& frame,
                         bool in_group) {
@@ -88,10 +103,10 @@ TEST(ColumnShades, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
       canvas.ctx->rectangle(0, 0, 50, kHeight);
       canvas.ctx->rectangle(51, 0, kWidth - 51, kHeight);
       canvas.ctx->clip();
-      shades.paint(canvas.ctx->cobj(), mask, frame.inside, frame.outside);
+      paint(canvas, mask, shades, frame, frame.solid ? frame.outside : frame.inside, frame.outside);
       canvas.ctx->restore();
     }
-    for (int paint = 0; paint < 2; ++paint) shades.paint(canvas.ctx->cobj(), mask, frame.outside, frame.inside);
+    for (int times = 0; times < 2; ++times) paint(canvas, mask, shades, frame, frame.outside, frame.inside);
     if (in_group) {
       canvas.ctx->pop_group_to_source();
       canvas.ctx->set_operator(Cairo::OPERATOR_SOURCE);
