@@ -80,7 +80,7 @@ TEST(StraightPaint, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
     }
     canvas.ctx->set_source_rgba(outside.red / outside.alpha, outside.green / outside.alpha,
                                 outside.blue / outside.alpha, outside.alpha);
-    mask.paint_straight(canvas.ctx->cobj());
+    mask.paint(canvas.ctx->cobj());
   };
   const auto draw = [&](detail::CoverageMask& mask, detail::ColumnShades& shades, Canvas& canvas, const Frame& frame,
                         bool in_group) {
