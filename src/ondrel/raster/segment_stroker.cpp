@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace Ondrel::detail {
@@ -39,9 +40,12 @@ T smaller(T a, T b) {
 
 // `widen` of the two strips from `tops` and `bottoms` where top <= bottom.
 void widen_pair(float* tops, float* bottoms, Pair top, Pair bottom) {
-  const auto covered = top <= bottom;
-  const FloatPair to_top = __builtin_convertvector(covered ? top : Pair{HUGE_VAL, HUGE_VAL}, FloatPair);
-  const FloatPair to_bottom = __builtin_convertvector(covered ? bottom : Pair{-HUGE_VAL, -HUGE_VAL}, FloatPair);
+  // Elsewhere both become NaN, which neither std::min nor std::max takes over a number.
+  using Bits = int64_t __attribute__((vector_size(16)));
+  const Bits uncovered = ~(top <= bottom);
+  const FloatPair to_top = __builtin_convertvector(reinterpret_cast<Pair>(reinterpret_cast<Bits>(top) | uncovered), FloatPair);
+  const FloatPair to_bottom =
+      __builtin_convertvector(reinterpret_cast<Pair>(reinterpret_cast<Bits>(bottom) | uncovered), FloatPair);
   FloatPair old_top, old_bottom;
   std::memcpy(&old_top, tops, sizeof old_top);
   std::memcpy(&old_bottom, bottoms, sizeof old_bottom);
@@ -69,7 +73,15 @@ StrokeStyle StrokeStyle::of(cairo_t* cr, double scale) {
   return style;
 }
 
-Heading SegmentStroker::segment(double ax, double ay, double bx, double by) {
+Heading SegmentStroker::segment(double ax, double ay, double bx, double by) { return stroke(ax, ay, bx, by); }
+
+Heading SegmentStroker::segment_after(const Heading& in, double ax, double ay, double bx, double by) {
+  const Heading out = stroke(ax, ay, bx, by);
+  join_as(ax, ay, in, out, JoinPart::outer_edges);
+  return out;
+}
+
+inline Heading SegmentStroker::stroke(double ax, double ay, double bx, double by) {
   const double ex = bx - ax, ey = by - ay;
   const double length = length_of(ex, ey);
   if (!has_direction(length)) return {};
@@ -77,10 +89,9 @@ Heading SegmentStroker::segment(double ax, double ay, double bx, double by) {
   return {ex / length, ey / length, true};
 }
 
-Heading SegmentStroker::segment_after(const Heading& in, double ax, double ay, double bx, double by) {
-  const Heading out = segment(ax, ay, bx, by);
-  join(ax, ay, in, out, JoinPart::outer_edges);
-  return out;
+void SegmentStroker::chord(double ax, double ay, double bx, double by) {
+  const double length = length_of(bx - ax, by - ay);
+  if (has_direction(length)) rectangle(ax, ay, bx, by, length);
 }
 
 inline void SegmentStroker::rectangle(double ax, double ay, double bx, double by, double length) {
@@ -134,6 +145,10 @@ inline void SegmentStroker::rectangle(double ax, double ay, double bx, double by
 }
 
 void SegmentStroker::join(double bx, double by, const Heading& in, const Heading& out, JoinPart part) {
+  join_as(bx, by, in, out, part);
+}
+
+inline void SegmentStroker::join_as(double bx, double by, const Heading& in, const Heading& out, JoinPart part) {
   if (!in.valid || !out.valid) return;
   const double d1x = in.x, d1y = in.y, d2x = out.x, d2y = out.y;
   const double cross = d1x * d2y - d1y * d2x;

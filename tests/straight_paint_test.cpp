@@ -14,23 +14,25 @@ using namespace Ondrel::Testing;
 
 namespace {
 
-constexpr int kWidth = 100, kHeight = 150;
+constexpr int kWidth = 90, kHeight = 150;  // the last tile ends two columns into a four
 
-// Per column: tall runs of one coverage under ramps and short boxes, columns of nothing,
-// and columns of no run, changing with `shift` from frame to frame; the second tile of
-// columns all runs, which share some rows.
+// Per column: tall runs of one coverage under ramps and short boxes, ending on rows that
+// change every four columns, columns of nothing, and columns of no run, changing with
+// `shift` from frame to frame; all but the first tile of columns all runs, which share
+// some rows.
 int profiles(int column, int shift, detail::StripProfile* out) {
-  const bool all_runs = column >= 32 && column < 64;
+  const bool all_runs = column >= 32;
+  const float lower = 2.5f * ((column / 4 + shift) % 5);
   if (!all_runs && (column + shift) % 13 == 5) return 0;
   const float top = 6.0f + (column * 5 + shift * 3) % 30 + 0.4f * (column % 3);
   const int kind = (column + shift) % 4;
   switch (all_runs && kind == 2 ? 0 : kind) {
-    case 0: out[0] = detail::StripProfile::box(top, 140.5f); return 1;
+    case 0: out[0] = detail::StripProfile::box(top, 140.5f - lower); return 1;
     case 1: out[0] = {top, top + 10.5f, 200, 200, 0.8f}; return 1;
     case 2: out[0] = detail::StripProfile::box(top, top + 7, 0.5f); return 1;
     default:
       out[0] = detail::StripProfile::box(top, top + 12, 0.35f);
-      out[1] = detail::StripProfile::box(top + 12, 130.25f);
+      out[1] = detail::StripProfile::box(top + 12, 120.25f + lower);
       return 2;
   }
 }
@@ -45,16 +47,18 @@ void paint_background(Canvas& canvas) {
 
 }  // namespace
 
-TEST(ColumnShades, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
-  // A mask filled frame after frame and painted through passages that cover whole and
-  // partial columns, once straight into the image and once inside a group, where Cairo
-  // paints it through its row of colours: on a background of many colours, in colours
-  // with and without alpha, outside the passages transparent or not, twice per frame.
+TEST(StraightPaint, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
+  // A mask filled frame after frame and painted in a solid colour, or through passages
+  // that cover whole and partial columns, once straight into the image and once inside a
+  // group, where Cairo paints it through the mask: on a background of many colours, in
+  // colours with and without alpha, outside the passages transparent or not, twice per
+  // frame, after a first paint through Cairo or not.
   struct Frame {
     int shift;
     std::vector<std::pair<double, double>> passages;
     detail::Premultiplied outside, inside;
     bool first_through_cairo;  // a first paint that cannot go straight into the image
+    bool solid = false;        // painted in `outside` alone
   };
   const Frame frames[] = {
       {0, {{10.25, 30.5}, {31, 33}, {60.75, 61.5}}, {}, detail::premultiplied(1, 0.2, 0.2, 0.3), false},
@@ -64,6 +68,19 @@ TEST(ColumnShades, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
        detail::premultiplied(0.7, 0.6, 0.1, 0.45), true},
       {3, {{-20, 140}}, detail::premultiplied(0.5, 0.5, 0.5, 0.6), detail::premultiplied(1, 1, 1, 0.25), false},
       {5, {{33.5, 34}}, detail::premultiplied(0.9, 0.9, 0.2, 0.7), detail::premultiplied(0.2, 0.1, 0.6, 0.8), true},
+      {2, {}, detail::premultiplied(0.3, 0.6, 0.9, 0.15), {}, false, true},
+      {6, {}, detail::premultiplied(1, 0.5, 0, 1), {}, false, true},
+      {6, {}, detail::premultiplied(0.4, 0.1, 0.7, 0.5), detail::premultiplied(0.1, 0.9, 0.1, 0.6), true, true},
+  };
+  const auto paint = [](Canvas& canvas, const detail::CoverageMask& mask, detail::ColumnShades& shades,
+                        const Frame& frame, const detail::Premultiplied& outside, const detail::Premultiplied& inside) {
+    if (!frame.solid) {
+      shades.paint(canvas.ctx->cobj(), mask, outside, inside);
+      return;
+    }
+    canvas.ctx->set_source_rgba(outside.red / outside.alpha, outside.green / outside.alpha,
+                                outside.blue / outside.alpha, outside.alpha);
+    mask.paint(canvas.ctx->cobj());
   };
   const auto draw = [&](detail::CoverageMask& mask, detail::ColumnShades& shades, Canvas& canvas, const Frame& frame,
                         bool in_group) {
@@ -88,10 +105,10 @@ TEST(ColumnShades, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
       canvas.ctx->rectangle(0, 0, 50, kHeight);
       canvas.ctx->rectangle(51, 0, kWidth - 51, kHeight);
       canvas.ctx->clip();
-      shades.paint(canvas.ctx->cobj(), mask, frame.inside, frame.outside);
+      paint(canvas, mask, shades, frame, frame.solid ? frame.outside : frame.inside, frame.outside);
       canvas.ctx->restore();
     }
-    for (int paint = 0; paint < 2; ++paint) shades.paint(canvas.ctx->cobj(), mask, frame.outside, frame.inside);
+    for (int times = 0; times < 2; ++times) paint(canvas, mask, shades, frame, frame.outside, frame.inside);
     if (in_group) {
       canvas.ctx->pop_group_to_source();
       canvas.ctx->set_operator(Cairo::OPERATOR_SOURCE);
