@@ -12,6 +12,7 @@
 #include "placed_values.hpp"
 #include <ondrel/raster/coverage_mask.hpp>
 #include <ondrel/raster/cubic_chords.hpp>
+#include <ondrel/raster/merged_chords.hpp>
 #include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/segment_stroker.hpp>
@@ -104,7 +105,7 @@ TEST(CubicChords, HalvingInStepsGivesTheChordsOfTheHalvingInPixels) {
 // An end within 1/32 pixel of the chord joining its neighbours is left out, one a chord
 // at most, so that the chain stays that close to the one given; ends further off, or
 // beyond their neighbours along the chord, stay.
-TEST(CubicChords, MergedChordsLeaveOutEndsCloseToTheChordOfTheirNeighbours) {
+TEST(MergedChords, LeaveOutEndsCloseToTheChordOfTheirNeighbours) {
   using Chain = std::vector<std::pair<double, double>>;
   struct Case {
     const char* name;
@@ -464,6 +465,139 @@ TEST(CoverageMask, ARunBlendedIntoTheImageGivesThePixelsOfTheMask) {
         ASSERT_EQ(a[x], b[x]) << "pixel " << x << ", " << y << " of the frame shifted by " << frame.shift;
       }
     }
+  }
+}
+
+TEST(CoverageMask, SpansPaintThePixelsOfTheBoxesOfTheirStrips) {
+  // A line's spans, each a strip's box, written by their own writer and blended straight
+  // into the image within one rectangle, against the same boxes through the profiles'
+  // writer and pixman within two: frame after frame on kept masks, in sizes of one to a
+  // few tiles, on a background of many colours, in opaque and translucent colours, with
+  // spans reaching past either edge, ending on whole rows or within a hair of them,
+  // within one row, steps of a staircase and strips of nothing.
+  struct Shape {
+    const char* name;
+    float (*top)(double u, double v, int height);
+    float (*bottom)(float top, double u, double v, int height);
+  };
+  const Shape shapes[] = {
+      {"scattered", [](double u, double, int h) { return static_cast<float>(1.4 * h * u - 0.2 * h); },
+       [](float top, double, double v, int) { return static_cast<float>(top + 40 * v); }},
+      {"on quarter rows", [](double u, double, int h) { return static_cast<float>(std::round(4 * h * u) / 4 - 2); },
+       [](float top, double, double v, int) { return static_cast<float>(top + std::round(16 * v) / 4); }},
+      {"from just above the top to the bottom or a whole row",
+       [](double u, double v, int) { return static_cast<float>(v < 0.3 ? -1e-30 * u : -3 * u); },
+       [](float, double u, double v, int h) { return static_cast<float>(v < 0.5 ? h + 5 * u - 2 : std::floor(h * u)); }},
+      {"within a row", [](double u, double, int h) { return static_cast<float>(std::floor(h * u) + 0.5); },
+       [](float top, double, double v, int) { return static_cast<float>(top + std::floor(4 * v) * 0.125 + 1e-6); }},
+  };
+  const struct {
+    double red, green, blue, alpha;
+  } colours[] = {{0.1, 0.5, 0.9, 1}, {0.9, 0.2, 0.3, 0.35}, {1, 1, 1, 0.8}};
+  uint64_t state = 5;
+  const auto uniform = [&state] { return static_cast<double>(next_random(state) >> 11) / 9007199254740992.0; };
+  const int sizes[][2] = {{1, 1}, {7, 90}, {40, 130}, {101, 61}};
+  for (const auto& size : sizes) {
+    const int width = size[0], height = size[1], gap = width / 2;
+    detail::CoverageMask spans_mask, boxes_mask;
+    for (int frame = 0; frame < 12; ++frame) {
+      const Shape& shape = shapes[frame % std::size(shapes)];
+      const auto& colour = colours[frame % std::size(colours)];
+      const detail::StripGrid grid = detail::StripGrid::anchored(width, 2, 3 * uniform(), 1e4 * uniform(), uniform());
+      std::vector<float> tops(grid.count), bottoms(grid.count);
+      for (int j = 0; j < grid.count; ++j) {
+        const double u = uniform(), v = uniform();
+        tops[j] = shape.top(u, v, height);
+        bottoms[j] = shape.bottom(tops[j], uniform(), v, height);
+        if (uniform() < 0.1) std::swap(tops[j], bottoms[j]);  // nothing
+      }
+      Canvas direct(width, height), through_pixman(width, height);
+      for (Canvas* canvas : {&direct, &through_pixman}) {
+        for (int band = 0; band < 8; ++band) {
+          canvas->ctx->set_source_rgba(band / 7.0, 1 - band / 7.0, 0.5, 0.1 * band);
+          canvas->ctx->rectangle(0, band * height / 8.0, width, height / 8.0 + 1);
+          canvas->ctx->fill();
+        }
+      }
+      if (width > 2) {
+        through_pixman.ctx->rectangle(0, 0, gap, height);
+        through_pixman.ctx->rectangle(gap + 1, 0, width - gap - 1, height);
+        through_pixman.ctx->clip();
+      }
+      const auto target = detail::raster_target(direct.ctx->cobj());
+      ASSERT_TRUE(target);
+      spans_mask.reset(*target);
+      spans_mask.fill_spans(grid, [&](int j, float& top, float& bottom) {
+        top = tops[j];
+        bottom = bottoms[j];
+        return top < bottom;
+      });
+      boxes_mask.reset(*target);
+      boxes_mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
+        if (!(tops[j] < bottoms[j])) return 0;
+        out[0] = detail::StripProfile::box(tops[j], bottoms[j]);
+        return 1;
+      });
+      ASSERT_EQ(spans_mask.empty(), boxes_mask.empty()) << shape.name;
+      for (Canvas* canvas : {&direct, &through_pixman}) {
+        canvas->ctx->set_source_rgba(colour.red, colour.green, colour.blue, colour.alpha);
+      }
+      spans_mask.paint(direct.ctx->cobj());
+      boxes_mask.paint(through_pixman.ctx->cobj());
+      direct.surface->flush();
+      through_pixman.surface->flush();
+      for (int y = 0; y < height; ++y) {
+        const auto* a = reinterpret_cast<const uint32_t*>(direct.surface->get_data() + y * direct.surface->get_stride());
+        const auto* b = reinterpret_cast<const uint32_t*>(through_pixman.surface->get_data() +
+                                                          y * through_pixman.surface->get_stride());
+        for (int x = 0; x < width; ++x) {
+          if (x == gap && width > 2) continue;
+          ASSERT_EQ(a[x], b[x]) << shape.name << ": pixel " << x << ", " << y << " of " << width << " x " << height
+                                << ", frame " << frame;
+        }
+      }
+    }
+  }
+}
+
+TEST(CoverageMask, PaintsNothingOutsideAClipOfOneRectangleSmallerThanTheMask) {
+  // Clips of one rectangle that leave part of the mask out: one whose other part lies
+  // beyond the surface, which widens the clip's extents but not its rectangles, and one
+  // off the pixel grid, whose edge pixels are painted in part.
+  struct Clip {
+    const char* name;
+    std::vector<cairo_rectangle_t> rectangles;
+    int outside_from;  // the first column left as it was
+    bool edge_in_part;   // whether the column before it is painted in part
+  };
+  const Clip clips[] = {
+      {"a rectangle beside one beyond the surface", {{0, 0, 10, 20}, {20, 0, 5, 20}}, 10, false},
+      {"a rectangle off the pixel grid", {{0, 0, 10.5, 20}}, 11, true},
+  };
+  for (const Clip& clip : clips) {
+    Canvas canvas(20, 20);
+    for (const cairo_rectangle_t& r : clip.rectangles) canvas.ctx->rectangle(r.x, r.y, r.width, r.height);
+    canvas.ctx->clip();
+    const auto target = detail::raster_target(canvas.ctx->cobj());
+    ASSERT_TRUE(target);
+    const detail::StripGrid grid = detail::StripGrid::anchored(target->width, 1, 0, 0, 0);
+    detail::CoverageMask mask;
+    mask.reset(*target);
+    mask.fill_spans(grid, [](int, float& top, float& bottom) {
+      top = 2;
+      bottom = 18;
+      return true;
+    });
+    canvas.ctx->set_source_rgba(0, 0, 0, 1);
+    mask.paint(canvas.ctx->cobj());
+    EXPECT_EQ(canvas.at(5, 10).alpha, 255) << clip.name;
+    const int edge = canvas.at(clip.outside_from - 1, 10).alpha;
+    if (clip.edge_in_part) {
+      EXPECT_TRUE(edge > 0 && edge < 255) << clip.name << ": " << edge;
+    } else {
+      EXPECT_EQ(edge, 255) << clip.name;
+    }
+    for (int x = clip.outside_from; x < 20; ++x) EXPECT_EQ(canvas.at(x, 10).alpha, 0) << clip.name << ", column " << x;
   }
 }
 

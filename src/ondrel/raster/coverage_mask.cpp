@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <ondrel/raster/pixman_rounding.hpp>
 #include <ondrel/raster/solid_blend.hpp>
 
@@ -31,8 +35,9 @@ void CoverageMask::reset(const RasterTarget& target) {
         stride_ = cairo_image_surface_get_stride(surface_);
       }
     }
-    direct_.assign(target.height + 2, 0);
-    steps_.assign(target.height + 2, 0);
+    // Room for the rows that columns are written four at a time to reach past the end.
+    direct_.assign(target.height + 5, 0);
+    steps_.assign(target.height + 5, 0);
     slopes_.assign(target.height + 2, 0);
     touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
@@ -131,14 +136,10 @@ void CoverageMask::write_column(int column) {
   // Locals, which the byte stores cannot alias.
   unsigned char* const out = data_ + column;
   const std::ptrdiff_t stride = stride_;
-  // The rows an earlier frame wrote and this one does not go back to nothing: the mask
-  // is cleared where it changes only, and a still line costs nothing to clear.
-  int& written_top = written_top_[column];
-  int& written_bottom = written_bottom_[column];
   const auto clear_rows = [&](int from, int to) {
     for (int y = from; y < to; ++y) out[y * stride] = 0;
   };
-  const int last_top = written_top, last_bottom = written_bottom;
+  const int last_top = written_top_[column], last_bottom = written_bottom_[column];
   const int last_run_top = run_top_[column], last_run_bottom = run_bottom_[column];
   int run_top = 0, run_bottom = 0;
   const auto keep_run = [&] {
@@ -158,16 +159,11 @@ void CoverageMask::write_column(int column) {
       clear_rows(std::max(from, last_run_bottom), to);
     }
   };
+  forget_rows(column, begin, end);
   if (begin >= end) {
-    clear_rows(written_top, written_bottom);
-    written_top = written_bottom = 0;
     keep_run();
     return;
   }
-  clear_rows(written_top, std::min(written_bottom, begin));
-  clear_rows(std::max(written_top, end), written_bottom);
-  written_top = begin;
-  written_bottom = end;
   float* const direct = direct_.data();
   float* const steps = steps_.data();
   float* const slopes = slopes_.data();
@@ -240,38 +236,119 @@ void CoverageMask::write_column(int column) {
     sloped_ = false;
   }
   keep_run();
-  if (inked) {
-    // The rows summed, which may hold a few of nothing at either end.
-    const int tile = column / kTileWidth;
-    tile_top_[tile] = std::min(tile_top_[tile], begin);
-    tile_bottom_[tile] = std::max(tile_bottom_[tile], end);
-    ink_left_ = std::min(ink_left_, column);
-    ink_right_ = std::max(ink_right_, column + 1);
-  }
+  if (inked) ink(column, begin, end);
   rows_begin_ = target_.height;
   rows_end_ = 0;
 }
 
-void CoverageMask::place(cairo_t* cr, bool skip_cores) const {
+void CoverageMask::forget_rows(int column, int begin, int end) {
+  // The rows an earlier frame wrote and this one does not go back to nothing: the mask
+  // is cleared where it changes only, and a still line costs nothing to clear.
+  unsigned char* const out = data_ + column;
+  const std::ptrdiff_t stride = stride_;
+  const auto clear_rows = [&](int from, int to) {
+    for (int y = from; y < to; ++y) out[y * stride] = 0;
+  };
+  int& written_top = written_top_[column];
+  int& written_bottom = written_bottom_[column];
+  if (begin >= end) {
+    clear_rows(written_top, written_bottom);
+    written_top = written_bottom = 0;
+    return;
+  }
+  clear_rows(written_top, std::min(written_bottom, begin));
+  clear_rows(std::max(written_top, end), written_bottom);
+  written_top = begin;
+  written_bottom = end;
+}
+
+
+namespace {
+
+// Writes rows `begin` .. `end` of a column whose bytes lie `stride` apart from `out`, each
+// row covered by its `direct` entry and the running sum of the `steps` down to it, and
+// empties both; returns a non-zero value when any row holds ink. Every term is a share
+// of the column's width, so the coverage lies within 0 and 1 but for the float roundings
+// above 1, which the level's bound takes back; the steps, multiples of 1/256 of a pixel,
+// sum exactly in any order.
+#if defined(__SSE2__)
+int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
+  // Four rows at a time: the steps' sums within the four, then the levels, saturated
+  // to 0 .. 255 as they are packed into bytes.
+  const __m128 none = _mm_setzero_ps();
+  const __m128d scale = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
+  __m128 carried = none;
+  uint32_t inked = 0;
+  for (int y = begin; y < end; y += 4) {
+    __m128 running = _mm_loadu_ps(steps + y);
+    running = _mm_add_ps(running, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(running), 4)));
+    running = _mm_add_ps(running, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(running), 8)));
+    running = _mm_add_ps(running, carried);
+    carried = _mm_shuffle_ps(running, running, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128 rows = _mm_loadu_ps(direct + y);
+    const __m128d upper = _mm_add_pd(_mm_cvtps_pd(rows), _mm_cvtps_pd(running));
+    const __m128d lower = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(rows, rows)), _mm_cvtps_pd(_mm_movehl_ps(running, running)));
+    const __m128i levels = _mm_unpacklo_epi64(_mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(upper, scale), half)),
+                                              _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(lower, scale), half)));
+    const __m128i words = _mm_packs_epi32(levels, levels);
+    uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    _mm_storeu_ps(direct + y, none);
+    _mm_storeu_ps(steps + y, none);
+    if (end - y < 4) bytes &= (uint32_t{1} << 8 * (end - y)) - 1;
+    inked |= bytes;
+    unsigned char* const row = out + y * stride;
+    if (end - y >= 4) {
+      row[0] = static_cast<unsigned char>(bytes);
+      row[stride] = static_cast<unsigned char>(bytes >> 8);
+      row[2 * stride] = static_cast<unsigned char>(bytes >> 16);
+      row[3 * stride] = static_cast<unsigned char>(bytes >> 24);
+    } else {
+      for (int i = 0; i < end - y; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
+    }
+  }
+  steps[end] = 0;
+  return inked != 0;
+}
+#else
+int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
+  double running = 0;
+  int inked = 0;
+  for (int y = begin; y < end; ++y) {
+    running += steps[y];
+    const int level = std::min(static_cast<int>((direct[y] + running) * 255 + 0.5), 255);
+    inked |= level;
+    out[y * stride] = static_cast<unsigned char>(level);
+    direct[y] = 0;
+    steps[y] = 0;
+  }
+  steps[end] = 0;
+  return inked;
+}
+#endif
+
+}  // namespace
+
+void CoverageMask::write_span_column(int column, int begin, int end) {
+  if (begin != written_top_[column] || end != written_bottom_[column]) forget_rows(column, begin, end);
+  // No run: the column's bytes hold all of it.
+  run_top_[column] = run_bottom_[column] = 0;
+  const int tile = column / kTileWidth;
+  core_top_[tile] = target_.height;
+  core_bottom_[tile] = 0;
+  if (begin >= end) return;
+  if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end)) ink(column, begin, end);
+}
+
+void CoverageMask::place(cairo_t* cr) const {
   cairo_identity_matrix(cr);
   cairo_surface_mark_dirty(surface_);
   cairo_surface_set_device_scale(surface_, target_.device_scale, target_.device_scale);
   const double s = target_.device_scale;
-  const auto add = [&](int left, int right, int top, int bottom) {
-    if (top < bottom) {
-      cairo_rectangle(cr, target_.place_x + left / s, target_.place_y + top / s, (right - left) / s,
-                      (bottom - top) / s);
-    }
-  };
   for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
-    if (tile_top_[tile] >= tile_bottom_[tile]) continue;
+    const int top = tile_top_[tile], bottom = tile_bottom_[tile];
+    if (top >= bottom) continue;
     const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
-    if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
-      add(left, right, tile_top_[tile], core_top_[tile]);
-      add(left, right, core_bottom_[tile], tile_bottom_[tile]);
-    } else {
-      add(left, right, tile_top_[tile], tile_bottom_[tile]);
-    }
+    cairo_rectangle(cr, target_.place_x + left / s, target_.place_y + top / s, (right - left) / s, (bottom - top) / s);
   }
   cairo_clip(cr);
 }
@@ -294,6 +371,12 @@ std::optional<uint32_t> solid_color(cairo_t* cr) {
 
 }  // namespace
 
+bool CoverageMask::covers_mask(const cairo_rectangle_t& r) const {
+  const double s = target_.scale;
+  return r.x * s + target_.x0 <= 0 && r.y * s + target_.y0 <= 0 && (r.x + r.width) * s + target_.x0 >= target_.width &&
+         (r.y + r.height) * s + target_.y0 >= target_.height;
+}
+
 std::optional<CoverageMask::Pixels> CoverageMask::pixels_under(cairo_t* cr) const {
   if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return std::nullopt;
   cairo_surface_t* surface = cairo_get_group_target(cr);
@@ -308,11 +391,13 @@ std::optional<CoverageMask::Pixels> CoverageMask::pixels_under(cairo_t* cr) cons
         target_.pixel_top + target_.height <= cairo_image_surface_get_height(surface))) {
     return std::nullopt;
   }
-  // A clip of one rectangle is the mask's own: every pixel of the mask is painted.
+  // A clip of one rectangle that covers the mask's own: every pixel of the mask is
+  // painted whole.
   cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-  const bool one_rectangle = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
+  const bool covers = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 &&
+                      covers_mask(clip->rectangles[0]);
   cairo_rectangle_list_destroy(clip);
-  if (!one_rectangle) return std::nullopt;
+  if (!covers) return std::nullopt;
   cairo_surface_flush(surface);
   const std::ptrdiff_t stride = cairo_image_surface_get_stride(surface) / 4;
   uint32_t* const origin = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface)) +
@@ -324,43 +409,55 @@ std::optional<CoverageMask::Pixels> CoverageMask::pixels_under(cairo_t* cr) cons
 void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {
   uint32_t* const origin = pixels.origin;
   const std::ptrdiff_t stride = pixels.stride;
+  const auto at = [&](int column, int y) { return origin + y * stride + column; };
   // Per column of a tile, the source through the run's coverage as pixman takes it.
-  SolidOver blends[kTileWidth];
-  uint32_t blended_colors[kTileWidth];
+  uint32_t blended[kTileWidth];
   for (int tile = 0; tile < static_cast<int>(core_top_.size()); ++tile) {
     const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
-    const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
     for (int column = left; column < right; ++column) {
-      blends[column - left] = SolidOver::of(colors ? colors[column] : solid, run_level_[column]);
-      blended_colors[column - left] = blends[column - left].color;
-    }
-    const bool cored = core_top < core_bottom;
-    // Rows that every column of the tile holds: along the row, but for the columns at
-    // either end that it leaves as they are.
-    int first = left, end = right;
-    while (first < end && blends[first - left].clear()) ++first;
-    while (first < end && blends[end - 1 - left].clear()) --end;
-    const bool one_blend = std::all_of(blends + (first - left), blends + (end - left),
-                                       [&](const SolidOver& blend) { return blend == blends[first - left]; });
-    for (int y = core_top; cored && first < end && y < core_bottom; ++y) {
-      uint32_t* const row = origin + y * stride;
-      if (one_blend) {
-        blend_row(row + first, end - first, blends[first - left]);
-      } else {
-        blend_row_colors(row + first, blended_colors + (first - left), end - first);
-      }
+      blended[column - left] = SolidOver::of(colors ? colors[column] : solid, run_level_[column]).color;
     }
     const auto blend_down = [&](int column, int from, int to) {
-      if (from < to) blend_column(origin + from * stride + column, stride, to - from, blends[column - left]);
+      const uint32_t color = blended[column - left];
+      blend_column(at(column, from), stride, to - from, {color, 255 - (color >> 24)});
     };
-    for (int column = left; column < right; ++column) {
-      const int top = run_top_[column], bottom = run_bottom_[column];
-      if (top >= bottom) continue;
-      if (cored) {
-        blend_down(column, top, core_top);
-        blend_down(column, core_bottom, bottom);
-      } else {
-        blend_down(column, top, bottom);
+    // Rows that every column of the tile holds, but for the columns at either end that it
+    // leaves as they are; then, per four columns, the rows all four hold, above and below;
+    // then what is left of each column.
+    const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
+    const bool cored = core_top < core_bottom;
+    if (cored) {
+      int first = left, end = right;
+      while (first < end && blended[first - left] == 0) ++first;
+      while (first < end && blended[end - 1 - left] == 0) --end;
+      blend_block(at(first, core_top), stride, blended + (first - left), end - first, core_bottom - core_top);
+    }
+    for (int four = left; four < right; four += 4) {
+      const int four_end = std::min(right, four + 4);
+      int top = 0, bottom = target_.height;
+      for (int column = four; column < four_end; ++column) {
+        top = std::max(top, run_top_[column]);
+        bottom = std::min(bottom, run_bottom_[column]);
+      }
+      const bool whole = four_end - four == 4 && top < bottom;
+      if (whole && cored) {
+        blend_block(at(four, top), stride, blended + (four - left), 4, core_top - top);
+        blend_block(at(four, core_bottom), stride, blended + (four - left), 4, bottom - core_bottom);
+      } else if (whole) {
+        blend_block(at(four, top), stride, blended + (four - left), 4, bottom - top);
+      } else if (cored) {
+        top = core_top;
+        bottom = core_bottom;
+      }
+      for (int column = four; column < four_end; ++column) {
+        const int run_top = run_top_[column], run_bottom = run_bottom_[column];
+        if (run_top >= run_bottom) continue;
+        if (whole || cored) {
+          blend_down(column, run_top, top);
+          blend_down(column, bottom, run_bottom);
+        } else {
+          blend_down(column, run_top, run_bottom);
+        }
       }
     }
   }
@@ -408,28 +505,22 @@ void CoverageMask::write_runs() const {
   }
 }
 
-void CoverageMask::paint_with(cairo_t* cr, const uint32_t* colors, bool bytes_straight) const {
+void CoverageMask::paint_in_columns(cairo_t* cr, const uint32_t* colors) const {
   if (empty()) return;
-  const bool separate_runs = runs_ && !runs_in_mask_;
-  const std::optional<Pixels> pixels = colors || bytes_straight || separate_runs ? pixels_under(cr) : std::nullopt;
-  const std::optional<uint32_t> solid = pixels && !colors ? solid_color(cr) : std::nullopt;
-  if (pixels && (colors || (bytes_straight && solid))) {
-    // All of it straight into the image: no mask operation at all.
-    if (separate_runs) blend_runs(*pixels, colors, solid.value_or(0));
-    blend_bytes(*pixels, colors, solid.value_or(0));
-    cairo_surface_mark_dirty(pixels->surface);
-    return;
+  if (const std::optional<Pixels> pixels = pixels_under(cr)) {
+    const std::optional<uint32_t> solid = colors ? std::nullopt : solid_color(cr);
+    if (colors || solid) {
+      // All of it straight into the image: no mask operation at all.
+      if (runs_ && !runs_in_mask_) blend_runs(*pixels, colors, solid.value_or(0));
+      blend_bytes(*pixels, colors, solid.value_or(0));
+      cairo_surface_mark_dirty(pixels->surface);
+      return;
+    }
   }
-  const bool blended = separate_runs && solid;
-  if (blended) {
-    blend_runs(*pixels, nullptr, *solid);
-    cairo_surface_mark_dirty(pixels->surface);
-  } else {
-    write_runs();
-  }
+  write_runs();
   cairo_save(cr);
   cairo_new_path(cr);
-  place(cr, blended);
+  place(cr);
   cairo_mask_surface(cr, surface_, target_.place_x, target_.place_y);
   cairo_restore(cr);
 }
@@ -442,7 +533,7 @@ void CoverageMask::paint_within_path(cairo_t* cr) const {
   write_runs();
   cairo_save(cr);
   cairo_clip(cr);
-  place(cr, false);
+  place(cr);
   cairo_mask_surface(cr, surface_, target_.place_x, target_.place_y);
   cairo_restore(cr);
 }

@@ -35,16 +35,21 @@ public:
   /// `right` (the strip's edges on entry), to where the strip holds anything.
   template <typename Profiles>
   void fill(const StripGrid& grid, Profiles profiles);
+  /// As `fill` for strips that each cover one span wholly, as a stroke's do:
+  /// `span(j, top, bottom)` sets strip j's span and returns whether it holds one.
+  template <typename Spans>
+  void fill_spans(const StripGrid& grid, Spans span);
 
   /// Paints the context's source through the mask (nothing when it is empty).
-  void paint(cairo_t* cr) const { paint_with(cr, nullptr, false); }
-  /// As `paint`, with every byte of the mask blended straight into the pixels where the
-  /// source is a solid colour and the target an image that can take them: for masks of
-  /// large areas, which pixman would take through a clip of many rectangles.
-  void paint_straight(cairo_t* cr) const { paint_with(cr, nullptr, true); }
-  /// As `paint_straight`, the context's source being one colour down each pixel column,
-  /// given as well in `colors` (premultiplied ARGB32, one per column of the mask).
-  void paint_in_columns(cairo_t* cr, const uint32_t* colors) const { paint_with(cr, colors, true); }
+  ///
+  /// Where the target is an ARGB32 image painted OVER in a solid colour within a clip
+  /// that covers the mask, the mask's bytes are blended straight into its pixels, as
+  /// pixman would blend them through the mask.
+  void paint(cairo_t* cr) const { paint_in_columns(cr, nullptr); }
+  /// As `paint`, the context's source being one colour down each pixel column, given as
+  /// well in `colors` (premultiplied ARGB32, one per column of the mask), or any source
+  /// when `colors` is null.
+  void paint_in_columns(cairo_t* cr, const uint32_t* colors) const;
   /// As `paint`, within the user-space rectangles the caller has added to the path only
   /// (the path is consumed).
   void paint_within_path(cairo_t* cr) const;
@@ -73,9 +78,26 @@ private:
   }
   void touch(int y) { touched_[y >> 6] |= uint64_t{1} << (y & 63); }
   void write_column(int column);
-  /// Clips `cr` to the rows painted; with `skip_cores`, not to the rows where every
-  /// column of a tile is in its run.
-  void place(cairo_t* cr, bool skip_cores) const;
+  /// Adds the span `top` .. `bottom` of a strip covering `weight` of the column, which
+  /// reaches below row 0 and starts above the last row, and widens `begin` .. `end` to
+  /// the rows it holds.
+  void add_span(double top, double bottom, double weight, int& begin, int& end);
+  /// Writes rows `begin` .. `end` of `column` from the spans added, row by row.
+  void write_span_column(int column, int begin, int end);
+  /// Clears the rows of `column` that the last fill wrote outside `begin` .. `end`, the
+  /// rows written now.
+  void forget_rows(int column, int begin, int end);
+  /// Notes that `column` holds ink within rows `begin` .. `end`.
+  void ink(int column, int begin, int end) {
+    // The rows summed, which may hold a few of nothing at either end.
+    const int tile = column / kTileWidth;
+    tile_top_[tile] = std::min(tile_top_[tile], begin);
+    tile_bottom_[tile] = std::max(tile_bottom_[tile], end);
+    ink_left_ = std::min(ink_left_, column);
+    ink_right_ = std::max(ink_right_, column + 1);
+  }
+  /// Clips `cr` to the rows painted.
+  void place(cairo_t* cr) const;
   /// The pixels of `cr`'s target under the mask, flushed, when it is an ARGB32 image
   /// painted OVER within the mask's own rectangle: where they can be blended straight.
   struct Pixels {
@@ -84,6 +106,8 @@ private:
     std::ptrdiff_t stride;  // in pixels
   };
   std::optional<Pixels> pixels_under(cairo_t* cr) const;
+  /// Whether the user-space rectangle `r` covers every pixel of the mask wholly.
+  bool covers_mask(const cairo_rectangle_t& r) const;
   /// Blends the runs of one coverage into `pixels` as pixman blends them through the
   /// mask, in the column colours `colors` or, when null, in `solid` (premultiplied ARGB32).
   void blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const;
@@ -91,9 +115,6 @@ private:
   /// `colors` or, when null, in `solid`: all of the mask when its runs are written into
   /// it, all but the runs else.
   void blend_bytes(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const;
-  /// Paints `cr`'s source, whose column colours are `colors` when not null, with the
-  /// bytes blended straight where they can be when `bytes_straight`.
-  void paint_with(cairo_t* cr, const uint32_t* colors, bool bytes_straight) const;
   /// Writes the runs of one coverage into the mask, for the other ways of painting.
   void write_runs() const;
 
@@ -159,6 +180,61 @@ inline void CoverageMask::add_box(double top, double bottom, double weight) {
   steps_[full_end] -= static_cast<float>(weight);
   touch(full_begin);
   touch(full_end);
+}
+
+inline void CoverageMask::add_span(double top, double bottom, double weight, int& begin, int& end) {
+  // As `add_box`, with the floors taken by conversion: `top` is at least -1 once
+  // clamped, `bottom` above 0.
+  const int height = target_.height;
+  const double highest = std::max(top, -1.0), lowest = std::min(bottom, static_cast<double>(height));
+  int first = static_cast<int>(highest);
+  if (first > highest) --first;
+  const int last = static_cast<int>(lowest);
+  if (first == last) {
+    direct_[first] += static_cast<float>(weight * (bottom - top));
+    begin = std::min(begin, first);
+    end = std::max(end, first + 1);
+    return;
+  }
+  if (first >= 0) direct_[first] += static_cast<float>(weight * (first + 1.0 - top));
+  const bool last_partly = last < height && bottom > last;
+  if (last_partly) direct_[last] += static_cast<float>(weight * (bottom - last));
+  const int full_begin = std::max(first + 1, 0), full_end = std::min(last, height);
+  if (full_begin < full_end) {
+    steps_[full_begin] += static_cast<float>(weight);
+    steps_[full_end] -= static_cast<float>(weight);
+  }
+  begin = std::min(begin, std::max(first, 0));
+  end = std::max(end, last_partly ? last + 1 : full_end);
+}
+
+template <typename Spans>
+void CoverageMask::fill_spans(const StripGrid& grid, Spans span) {
+  // The strips from index(column) to index(column + 1), which on the grid's 1/256 pixel
+  // lie kPerPixel apart from column to column and overlap each column alike.
+  constexpr int kStrips = StripGrid::kPerPixel + 1;
+  const long origin = grid.index(0.0), last_strip = static_cast<long>(grid.count) - 1;
+  double weights[kStrips];
+  for (int k = 0; k < kStrips; ++k) {
+    const double left = grid.left(static_cast<int>(origin + k));
+    weights[k] = std::min(1.0, left + StripGrid::kWidth) - std::max(0.0, left);
+  }
+  const double height = target_.height;
+  for (int column = 0; column < target_.width; ++column) {
+    const long from = origin + static_cast<long>(column) * StripGrid::kPerPixel;
+    const int first = static_cast<int>(std::max(0L, from) - from);
+    const int last = static_cast<int>(std::min(last_strip, from + kStrips - 1) - from);
+    int begin = target_.height, end = 0;
+    for (int k = first; k <= last; ++k) {
+      float top = 0, bottom = 0;
+      if (!(weights[k] > 0) || !span(static_cast<int>(from + k), top, bottom) || !(bottom > 0) || !(top < height)) {
+        continue;
+      }
+      add_span(top, bottom, weights[k], begin, end);
+    }
+    write_span_column(column, begin, end);
+  }
+  runs_in_mask_ = false;
 }
 
 template <typename Profiles>

@@ -23,7 +23,7 @@ void stroke_envelope(const CenterlineEnvelope& envelope, const StripGrid& grid, 
   for (int k = envelope.begin(); k < envelope.end(); ++k) {
     if (envelope.empty(k)) continue;
     const CenterlineEnvelope::Strip& s = envelope.strip(k);
-    stroker.segment(s.left, s.first, s.right, s.last);
+    stroker.chord(s.left, s.first, s.right, s.last);
     const float chord_top = std::min(s.first, s.last), chord_bottom = std::max(s.first, s.last);
     const bool peak = s.lowest < chord_top, trough = s.highest > chord_bottom;
     long peak_first = 0, peak_last = -1, trough_first = 0, trough_last = -1;

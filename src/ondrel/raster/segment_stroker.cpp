@@ -89,6 +89,11 @@ inline Heading SegmentStroker::stroke(double ax, double ay, double bx, double by
   return {ex / length, ey / length, true};
 }
 
+void SegmentStroker::chord(double ax, double ay, double bx, double by) {
+  const double length = length_of(bx - ax, by - ay);
+  if (has_direction(length)) rectangle(ax, ay, bx, by, length);
+}
+
 inline void SegmentStroker::rectangle(double ax, double ay, double bx, double by, double length) {
   const double h = style_.half_width;
   if (!(h > 0)) return;

@@ -54,10 +54,11 @@ StripPen SerieRaster::start_line(cairo_t* cr, const RasterTarget& target, const 
 void SerieRaster::stroke() {
   SegmentStroker stroker(grid_, spans_, style_);
   stroke_envelope(dense_, grid_, style_.half_width, stroker, spans_);
-  line_.fill(grid_, [this](int j, StripProfile* out, double&, double&) {
-    if (spans_.empty(j)) return 0;
-    out[0] = StripProfile::box(spans_.top(j), spans_.bottom(j));
-    return 1;
+  line_.fill_spans(grid_, [this](int j, float& top, float& bottom) {
+    if (spans_.empty(j)) return false;
+    top = spans_.top(j);
+    bottom = spans_.bottom(j);
+    return true;
   });
 }
 

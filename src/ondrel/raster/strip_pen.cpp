@@ -10,6 +10,7 @@
 
 #include <ondrel/geometry/cubic_flattening.hpp>
 #include <ondrel/raster/cubic_chords.hpp>
+#include <ondrel/raster/merged_chords.hpp>
 #include <ondrel/raster/extremes.hpp>
 
 namespace Ondrel::detail {
@@ -194,21 +195,66 @@ ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_or
   return steps;
 }
 
+namespace {
+
+// The lesser and greater of two doubles as std::min and std::max give them, by value,
+// which the compiler selects rather than branches to.
+double lesser(double a, double b) { return b < a ? b : a; }
+double greater(double a, double b) { return a < b ? b : a; }
+
+}  // namespace
+
 inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end,
-                                      double leave) {
-  Stretch stretch{j, first, end, first, first, INT64_MAX, INT64_MIN};
-  const TimestampedValue* value = first;
-  // The stamps grow: four values lie in the strip when the last of them does.
-  for (; end - value >= 4 && value[3].timestamp < leave; value += 4) {
-    for (int i = 0; i < 4; ++i) {
-      take_extremes(order_key(value[i].value), value + i, stretch.least, stretch.least_at, stretch.most,
-                    stretch.most_at);
+                                              double leave) {
+  Stretch stretch{j, first, first, first, first, INT64_MAX, INT64_MIN};
+  const auto by_keys = [&stretch]() {
+    for (const TimestampedValue* value = stretch.first; value != stretch.end; ++value) {
+      take_extremes(order_key(value->value), value, stretch.least, stretch.least_at, stretch.most, stretch.most_at);
     }
+  };
+  // The stamps grow: four values lie in the strip when the last of them does.
+  const auto four_in = [&](const TimestampedValue* value) { return end - value >= 4 && value[3].timestamp < leave; };
+  const TimestampedValue* value = first;
+  if (!four_in(value)) {
+    // A few values: each a few selections.
+    while (value != end && value->timestamp < leave) ++value;
+    stretch.end = value;
+    by_keys();
+    return stretch;
+  }
+  // Many: the extremes as doubles, with the first four values that hold each; a sum that
+  // is not a number tells of a value that is not one, which no comparison orders.
+  double least = HUGE_VAL, most = -HUGE_VAL, sum = 0;
+  const TimestampedValue* least_from = first;
+  const TimestampedValue* most_from = first;
+  const auto take = [&](const TimestampedValue* from, double lo, double hi) {
+    const bool lower = lo < least, higher = hi > most;
+    least_from = lower ? from : least_from;
+    most_from = higher ? from : most_from;
+    least = lower ? lo : least;
+    most = higher ? hi : most;
+  };
+  for (; four_in(value); value += 4) {
+    const double a = value[0].value, b = value[1].value, c = value[2].value, d = value[3].value;
+    take(value, lesser(lesser(a, b), lesser(c, d)), greater(greater(a, b), greater(c, d)));
+    sum += (a + b) + (c + d);
   }
   for (; value != end && value->timestamp < leave; ++value) {
-    take_extremes(order_key(value->value), value, stretch.least, stretch.least_at, stretch.most, stretch.most_at);
+    take(value, value->value, value->value);
+    sum += value->value;
   }
   stretch.end = value;
+  if (!(sum != sum) & (least != 0) & (most != 0)) {
+    while (least_from->value != least) ++least_from;
+    while (most_from->value != most) ++most_from;
+    stretch.least_at = least_from;
+    stretch.most_at = most_from;
+    stretch.least = order_key(least);
+    stretch.most = order_key(most);
+    return stretch;
+  }
+  // Not a number, or a zero, which the order keys tell from its negative.
+  by_keys();
   return stretch;
 }
 

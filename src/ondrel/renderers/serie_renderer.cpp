@@ -52,7 +52,7 @@ void SerieRenderer::paint_line_and_area_masks(const Cairo::RefPtr<Cairo::Context
   masks.line_mask().paint(ctx->cobj());
   masks.fill_under(baseline_y);
   Area::set_fill_source(ctx, get_main_color(), area_alpha);
-  masks.fill_mask().paint_straight(ctx->cobj());
+  masks.fill_mask().paint(ctx->cobj());
 }
 
 void SerieRenderer::set_visible(bool visible) {
