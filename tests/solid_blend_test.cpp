@@ -134,9 +134,9 @@ TEST(SolidBlend, EveryPixelIsWhatPixmanPaintsThroughAMaskOfTheLevel) {
 
 TEST(SolidBlend, PixelsOfTheirOwnColourAndLevelTakeThePortableBytesAndPixmansOwn) {
   // Each pixel its own colour (or all one) and level, with a stretch of four aligned
-  // levels of nothing and colours already through their level; against the portable code
-  // at every alignment and length, and against Cairo painting the row of colours through
-  // the row of levels.
+  // levels of nothing, or blocks of rows in colours already through their level; against
+  // the portable code at every alignment and length, and against Cairo painting the row
+  // of colours through the row of levels.
   constexpr int kWidth = 61, kGuard = 5;
   std::vector<uint32_t> colors(kWidth + kGuard), through(kWidth + kGuard);
   std::vector<uint8_t> levels(kWidth + kGuard);
@@ -155,11 +155,18 @@ TEST(SolidBlend, PixelsOfTheirOwnColourAndLevelTakeThePortableBytesAndPixmansOwn
       Ondrel::detail::blend_row_through_portable(portable_row.data() + start, levels.data() + start,
                                                  colors.data() + start, length);
       EXPECT_EQ(vector_row, portable_row) << "through the levels";
-      std::vector<uint32_t> vector_colors = before, portable_colors = before;
-      Ondrel::detail::blend_row_colors(vector_colors.data() + start, through.data() + start, length);
-      Ondrel::detail::blend_row_colors_portable(portable_colors.data() + start, through.data() + start, length);
-      EXPECT_EQ(vector_colors, portable_colors) << "in colours through their levels";
-      EXPECT_EQ(vector_colors, vector_row) << "the same blends, given either way";
+      // Three rows of a block in colours through their levels, each as its row through them.
+      constexpr std::ptrdiff_t kStride = kWidth + kGuard + 3;
+      const std::vector<uint32_t> block_before = pixels(3 * kStride, start);
+      std::vector<uint32_t> vector_block = block_before, portable_block = block_before, row_by_row = block_before;
+      Ondrel::detail::blend_block(vector_block.data() + start, kStride, through.data() + start, length, 3);
+      Ondrel::detail::blend_block_portable(portable_block.data() + start, kStride, through.data() + start, length, 3);
+      for (int y = 0; y < 3; ++y) {
+        Ondrel::detail::blend_row_through(row_by_row.data() + y * kStride + start, levels.data() + start,
+                                          colors.data() + start, length);
+      }
+      EXPECT_EQ(vector_block, portable_block) << "in colours through their levels";
+      EXPECT_EQ(vector_block, row_by_row) << "the same blends, given either way";
       const std::vector<uint32_t> one_color(kWidth + kGuard, colors[5]);
       std::vector<uint32_t> vector_solid = before, portable_solid = before, row_of_one = before;
       Ondrel::detail::blend_row_through(vector_solid.data() + start, levels.data() + start, colors[5], length);

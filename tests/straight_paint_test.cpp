@@ -14,23 +14,25 @@ using namespace Ondrel::Testing;
 
 namespace {
 
-constexpr int kWidth = 100, kHeight = 150;
+constexpr int kWidth = 90, kHeight = 150;  // the last tile ends two columns into a four
 
-// Per column: tall runs of one coverage under ramps and short boxes, columns of nothing,
-// and columns of no run, changing with `shift` from frame to frame; the second tile of
-// columns all runs, which share some rows.
+// Per column: tall runs of one coverage under ramps and short boxes, ending on rows that
+// change every four columns, columns of nothing, and columns of no run, changing with
+// `shift` from frame to frame; all but the first tile of columns all runs, which share
+// some rows.
 int profiles(int column, int shift, detail::StripProfile* out) {
-  const bool all_runs = column >= 32 && column < 64;
+  const bool all_runs = column >= 32;
+  const float lower = 2.5f * ((column / 4 + shift) % 5);
   if (!all_runs && (column + shift) % 13 == 5) return 0;
   const float top = 6.0f + (column * 5 + shift * 3) % 30 + 0.4f * (column % 3);
   const int kind = (column + shift) % 4;
   switch (all_runs && kind == 2 ? 0 : kind) {
-    case 0: out[0] = detail::StripProfile::box(top, 140.5f); return 1;
+    case 0: out[0] = detail::StripProfile::box(top, 140.5f - lower); return 1;
     case 1: out[0] = {top, top + 10.5f, 200, 200, 0.8f}; return 1;
     case 2: out[0] = detail::StripProfile::box(top, top + 7, 0.5f); return 1;
     default:
       out[0] = detail::StripProfile::box(top, top + 12, 0.35f);
-      out[1] = detail::StripProfile::box(top + 12, 130.25f);
+      out[1] = detail::StripProfile::box(top + 12, 120.25f + lower);
       return 2;
   }
 }

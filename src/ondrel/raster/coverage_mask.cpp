@@ -262,14 +262,6 @@ void CoverageMask::forget_rows(int column, int begin, int end) {
   written_bottom = end;
 }
 
-void CoverageMask::ink(int column, int begin, int end) {
-  // The rows summed, which may hold a few of nothing at either end.
-  const int tile = column / kTileWidth;
-  tile_top_[tile] = std::min(tile_top_[tile], begin);
-  tile_bottom_[tile] = std::max(tile_bottom_[tile], end);
-  ink_left_ = std::min(ink_left_, column);
-  ink_right_ = std::max(ink_right_, column + 1);
-}
 
 namespace {
 
@@ -304,8 +296,15 @@ int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float
     _mm_storeu_ps(steps + y, none);
     if (end - y < 4) bytes &= (uint32_t{1} << 8 * (end - y)) - 1;
     inked |= bytes;
-    unsigned char* row = out + y * stride;
-    for (int i = 0; i < 4 && y + i < end; ++i, row += stride, bytes >>= 8) *row = static_cast<unsigned char>(bytes);
+    unsigned char* const row = out + y * stride;
+    if (end - y >= 4) {
+      row[0] = static_cast<unsigned char>(bytes);
+      row[stride] = static_cast<unsigned char>(bytes >> 8);
+      row[2 * stride] = static_cast<unsigned char>(bytes >> 16);
+      row[3 * stride] = static_cast<unsigned char>(bytes >> 24);
+    } else {
+      for (int i = 0; i < end - y; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
+    }
   }
   steps[end] = 0;
   return inked != 0;
@@ -330,7 +329,7 @@ int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float
 }  // namespace
 
 void CoverageMask::write_span_column(int column, int begin, int end) {
-  forget_rows(column, begin, end);
+  if (begin != written_top_[column] || end != written_bottom_[column]) forget_rows(column, begin, end);
   // No run: the column's bytes hold all of it.
   run_top_[column] = run_bottom_[column] = 0;
   const int tile = column / kTileWidth;
@@ -410,43 +409,55 @@ std::optional<CoverageMask::Pixels> CoverageMask::pixels_under(cairo_t* cr) cons
 void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {
   uint32_t* const origin = pixels.origin;
   const std::ptrdiff_t stride = pixels.stride;
+  const auto at = [&](int column, int y) { return origin + y * stride + column; };
   // Per column of a tile, the source through the run's coverage as pixman takes it.
-  SolidOver blends[kTileWidth];
-  uint32_t blended_colors[kTileWidth];
+  uint32_t blended[kTileWidth];
   for (int tile = 0; tile < static_cast<int>(core_top_.size()); ++tile) {
     const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
-    const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
     for (int column = left; column < right; ++column) {
-      blends[column - left] = SolidOver::of(colors ? colors[column] : solid, run_level_[column]);
-      blended_colors[column - left] = blends[column - left].color;
-    }
-    const bool cored = core_top < core_bottom;
-    // Rows that every column of the tile holds: along the row, but for the columns at
-    // either end that it leaves as they are.
-    int first = left, end = right;
-    while (first < end && blends[first - left].clear()) ++first;
-    while (first < end && blends[end - 1 - left].clear()) --end;
-    const bool one_blend = std::all_of(blends + (first - left), blends + (end - left),
-                                       [&](const SolidOver& blend) { return blend == blends[first - left]; });
-    for (int y = core_top; cored && first < end && y < core_bottom; ++y) {
-      uint32_t* const row = origin + y * stride;
-      if (one_blend) {
-        blend_row(row + first, end - first, blends[first - left]);
-      } else {
-        blend_row_colors(row + first, blended_colors + (first - left), end - first);
-      }
+      blended[column - left] = SolidOver::of(colors ? colors[column] : solid, run_level_[column]).color;
     }
     const auto blend_down = [&](int column, int from, int to) {
-      if (from < to) blend_column(origin + from * stride + column, stride, to - from, blends[column - left]);
+      const uint32_t color = blended[column - left];
+      blend_column(at(column, from), stride, to - from, {color, 255 - (color >> 24)});
     };
-    for (int column = left; column < right; ++column) {
-      const int top = run_top_[column], bottom = run_bottom_[column];
-      if (top >= bottom) continue;
-      if (cored) {
-        blend_down(column, top, core_top);
-        blend_down(column, core_bottom, bottom);
-      } else {
-        blend_down(column, top, bottom);
+    // Rows that every column of the tile holds, but for the columns at either end that it
+    // leaves as they are; then, per four columns, the rows all four hold, above and below;
+    // then what is left of each column.
+    const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
+    const bool cored = core_top < core_bottom;
+    if (cored) {
+      int first = left, end = right;
+      while (first < end && blended[first - left] == 0) ++first;
+      while (first < end && blended[end - 1 - left] == 0) --end;
+      blend_block(at(first, core_top), stride, blended + (first - left), end - first, core_bottom - core_top);
+    }
+    for (int four = left; four < right; four += 4) {
+      const int four_end = std::min(right, four + 4);
+      int top = 0, bottom = target_.height;
+      for (int column = four; column < four_end; ++column) {
+        top = std::max(top, run_top_[column]);
+        bottom = std::min(bottom, run_bottom_[column]);
+      }
+      const bool whole = four_end - four == 4 && top < bottom;
+      if (whole && cored) {
+        blend_block(at(four, top), stride, blended + (four - left), 4, core_top - top);
+        blend_block(at(four, core_bottom), stride, blended + (four - left), 4, bottom - core_bottom);
+      } else if (whole) {
+        blend_block(at(four, top), stride, blended + (four - left), 4, bottom - top);
+      } else if (cored) {
+        top = core_top;
+        bottom = core_bottom;
+      }
+      for (int column = four; column < four_end; ++column) {
+        const int run_top = run_top_[column], run_bottom = run_bottom_[column];
+        if (run_top >= run_bottom) continue;
+        if (whole || cored) {
+          blend_down(column, run_top, top);
+          blend_down(column, bottom, run_bottom);
+        } else {
+          blend_down(column, run_top, run_bottom);
+        }
       }
     }
   }

@@ -140,8 +140,10 @@ void blend_column_portable(uint32_t* pixels, std::ptrdiff_t stride, int count, S
   for (int i = 0; i < count; ++i, pixels += stride) *pixels = over(*pixels, blend);
 }
 
-void blend_row_colors_portable(uint32_t* pixels, const uint32_t* colors, int count) {
-  for (int i = 0; i < count; ++i) pixels[i] = over(pixels[i], {colors[i], 255 - (colors[i] >> 24)});
+void blend_block_portable(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors, int width, int rows) {
+  for (int y = 0; y < rows; ++y, pixels += stride) {
+    for (int x = 0; x < width; ++x) pixels[x] = over(pixels[x], {colors[x], 255 - (colors[x] >> 24)});
+  }
 }
 
 void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count) {
@@ -182,23 +184,34 @@ void blend_column(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver 
 #endif
 }
 
-void blend_row_colors(uint32_t* pixels, const uint32_t* colors, int count) {
+void blend_block(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors, int width, int rows) {
 #if defined(__SSE2__)
+  // Up to eight fours of columns at a time, their colours and what they leave of the
+  // pixels below taken once for all the rows.
+  constexpr int kFours = 8;
   const __m128i zero = _mm_setzero_si128();
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i four_colors = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + i));
-    auto* const four = reinterpret_cast<__m128i*>(pixels + i);
-    const __m128i below = _mm_loadu_si128(four);
-    const __m128i left_low =
-        times_wide(_mm_unpacklo_epi8(below, zero), transparencies_wide(_mm_unpacklo_epi8(four_colors, zero)));
-    const __m128i left_high =
-        times_wide(_mm_unpackhi_epi8(below, zero), transparencies_wide(_mm_unpackhi_epi8(four_colors, zero)));
-    _mm_storeu_si128(four, _mm_adds_epu8(four_colors, _mm_packus_epi16(left_low, left_high)));
+  int x = 0;
+  for (int fours = 0; rows > 0 && x + 4 <= width; x += 4 * fours) {
+    fours = std::min(kFours, (width - x) / 4);
+    __m128i color[kFours], left_low[kFours], left_high[kFours];
+    for (int f = 0; f < fours; ++f) {
+      color[f] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + x + 4 * f));
+      left_low[f] = transparencies_wide(_mm_unpacklo_epi8(color[f], zero));
+      left_high[f] = transparencies_wide(_mm_unpackhi_epi8(color[f], zero));
+    }
+    for (int y = 0; y < rows; ++y) {
+      auto* const four = reinterpret_cast<__m128i*>(pixels + y * stride + x);
+      for (int f = 0; f < fours; ++f) {
+        const __m128i below = _mm_loadu_si128(four + f);
+        const __m128i low = times_wide(_mm_unpacklo_epi8(below, zero), left_low[f]);
+        const __m128i high = times_wide(_mm_unpackhi_epi8(below, zero), left_high[f]);
+        _mm_storeu_si128(four + f, _mm_adds_epu8(color[f], _mm_packus_epi16(low, high)));
+      }
+    }
   }
-  blend_row_colors_portable(pixels + i, colors + i, count - i);
+  for (; x < width; ++x) blend_column(pixels + x, stride, rows, {colors[x], 255 - (colors[x] >> 24)});
 #else
-  blend_row_colors_portable(pixels, colors, count);
+  blend_block_portable(pixels, stride, colors, width, rows);
 #endif
 }
 

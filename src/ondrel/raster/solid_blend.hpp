@@ -28,9 +28,9 @@ void blend_row(uint32_t* pixels, int count, SolidOver blend);
 /// Blends `blend` over `count` pixels from `pixels` down, `stride` pixels apart.
 void blend_column(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver blend);
 
-/// Blends over the `count` pixels from `pixels` on, along a row, each pixel's own blend's
-/// colour in `colors`: `SolidOver::color`s, already through their coverage.
-void blend_row_colors(uint32_t* pixels, const uint32_t* colors, int count);
+/// Blends over `rows` rows of `width` pixels from `pixels` on, `stride` pixels apart, a
+/// colour per column, `colors[x]`: `SolidOver::color`s, already through their coverage.
+void blend_block(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors, int width, int rows);
 /// Blends over the `count` pixels from `pixels` on, along a row, each pixel's colour in
 /// `colors` (premultiplied ARGB32, no component above its alpha) through its coverage in
 /// `levels`, as pixman paints a source through an A8 mask.
@@ -42,7 +42,7 @@ void blend_row_through(uint32_t* pixels, const uint8_t* levels, uint32_t color, 
 /// vector kernels must give.
 ///@{
 void blend_row_portable(uint32_t* pixels, int count, SolidOver blend);
-void blend_row_colors_portable(uint32_t* pixels, const uint32_t* colors, int count);
+void blend_block_portable(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors, int width, int rows);
 void blend_column_portable(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver blend);
 void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count);
 void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, uint32_t color, int count);
