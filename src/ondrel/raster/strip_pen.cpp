@@ -10,6 +10,7 @@
 
 #include <ondrel/geometry/cubic_flattening.hpp>
 #include <ondrel/raster/cubic_chords.hpp>
+#include <ondrel/raster/merged_chords.hpp>
 #include <ondrel/raster/extremes.hpp>
 
 namespace Ondrel::detail {
