@@ -12,6 +12,7 @@
 #include "placed_values.hpp"
 #include <ondrel/raster/coverage_mask.hpp>
 #include <ondrel/raster/cubic_chords.hpp>
+#include <ondrel/raster/merged_chords.hpp>
 #include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/segment_stroker.hpp>
@@ -104,7 +105,7 @@ TEST(CubicChords, HalvingInStepsGivesTheChordsOfTheHalvingInPixels) {
 // An end within 1/32 pixel of the chord joining its neighbours is left out, one a chord
 // at most, so that the chain stays that close to the one given; ends further off, or
 // beyond their neighbours along the chord, stay.
-TEST(CubicChords, MergedChordsLeaveOutEndsCloseToTheChordOfTheirNeighbours) {
+TEST(MergedChords, LeaveOutEndsCloseToTheChordOfTheirNeighbours) {
   using Chain = std::vector<std::pair<double, double>>;
   struct Case {
     const char* name;

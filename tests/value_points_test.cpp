@@ -185,14 +185,29 @@ TEST(LineMasks, TheLineDrawnFromTheValuesIsTheLineOfItsPoints) {
   struct Case {
     std::string name;
     Glib::RefPtr<Values> values;
+    // Wide round ends show where each run ends.
+    cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
+    double width = 2;
   };
   const auto gappy = [=](int i, double value) { return i % 997 == 0 ? nan : (i % 1499 == 0 ? 1e9 : value); };
+  // A value a pixel, with gaps, and now and then one stamped far left of the area.
+  const auto leaping = [=] {
+    auto values = Values::create(360);
+    uint64_t state = 5;
+    for (int i = 0; i < 360; ++i) {
+      const double u = static_cast<double>(next_random(state) >> 11) / 9007199254740992.0;
+      const double stamp = kEnd - (359 - i) * 1000.0 - (i % 50 == 25 ? 2e6 : 0);
+      values->add({stamp, i % 13 == 0 ? nan : 50 + 40 * (u - 0.5)});
+    }
+    return values;
+  };
   const std::vector<Case> cases = {
       {"a few values a strip", noisy(3000, 10)},
       {"hundreds a strip", noisy(100000, 300)},
       {"with gaps and values far out", noisy(100000, 300, 100000, gappy)},
       {"sparse and dense", noisy(3000, 0.5, 3000, [](int i, double value) { return i % 2 ? value : value + 100; })},
       {"wrapped around", noisy(60000, 300, 40000, gappy)},
+      {"sparse, with gaps and leaps out of the area", leaping(), CAIRO_LINE_CAP_ROUND, 8},
   };
   auto config = pinned_layout();
   using Joins = detail::ValuePoints::Joins;
@@ -202,6 +217,10 @@ TEST(LineMasks, TheLineDrawnFromTheValuesIsTheLineOfItsPoints) {
       SCOPED_TRACE(c.name + (with_fill ? ", filled" : "") + (joins == Joins::curved ? ", dense stretches only" : ""));
       const Values& values = *c.values.operator->();
       Canvas by_values(400, 300), by_points(400, 300);
+      for (Canvas* canvas : {&by_values, &by_points}) {
+        cairo_set_line_cap(canvas->ctx->cobj(), c.cap);
+        cairo_set_line_width(canvas->ctx->cobj(), c.width);
+      }
       const std::optional<detail::RasterTarget> target = detail::raster_target(by_values.ctx->cobj());
       ASSERT_TRUE(target);
       const detail::ValueProjection projection(values, *config);

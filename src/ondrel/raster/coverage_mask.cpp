@@ -262,14 +262,6 @@ void CoverageMask::forget_rows(int column, int begin, int end) {
   written_bottom = end;
 }
 
-void CoverageMask::ink(int column, int begin, int end) {
-  // The rows summed, which may hold a few of nothing at either end.
-  const int tile = column / kTileWidth;
-  tile_top_[tile] = std::min(tile_top_[tile], begin);
-  tile_bottom_[tile] = std::max(tile_bottom_[tile], end);
-  ink_left_ = std::min(ink_left_, column);
-  ink_right_ = std::max(ink_right_, column + 1);
-}
 
 namespace {
 
@@ -304,8 +296,15 @@ int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float
     _mm_storeu_ps(steps + y, none);
     if (end - y < 4) bytes &= (uint32_t{1} << 8 * (end - y)) - 1;
     inked |= bytes;
-    unsigned char* row = out + y * stride;
-    for (int i = 0; i < 4 && y + i < end; ++i, row += stride, bytes >>= 8) *row = static_cast<unsigned char>(bytes);
+    unsigned char* const row = out + y * stride;
+    if (end - y >= 4) {
+      row[0] = static_cast<unsigned char>(bytes);
+      row[stride] = static_cast<unsigned char>(bytes >> 8);
+      row[2 * stride] = static_cast<unsigned char>(bytes >> 16);
+      row[3 * stride] = static_cast<unsigned char>(bytes >> 24);
+    } else {
+      for (int i = 0; i < end - y; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
+    }
   }
   steps[end] = 0;
   return inked != 0;
@@ -330,7 +329,7 @@ int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float
 }  // namespace
 
 void CoverageMask::write_span_column(int column, int begin, int end) {
-  forget_rows(column, begin, end);
+  if (begin != written_top_[column] || end != written_bottom_[column]) forget_rows(column, begin, end);
   // No run: the column's bytes hold all of it.
   run_top_[column] = run_bottom_[column] = 0;
   const int tile = column / kTileWidth;

@@ -88,7 +88,14 @@ private:
   /// rows written now.
   void forget_rows(int column, int begin, int end);
   /// Notes that `column` holds ink within rows `begin` .. `end`.
-  void ink(int column, int begin, int end);
+  void ink(int column, int begin, int end) {
+    // The rows summed, which may hold a few of nothing at either end.
+    const int tile = column / kTileWidth;
+    tile_top_[tile] = std::min(tile_top_[tile], begin);
+    tile_bottom_[tile] = std::max(tile_bottom_[tile], end);
+    ink_left_ = std::min(ink_left_, column);
+    ink_right_ = std::max(ink_right_, column + 1);
+  }
   /// Clips `cr` to the rows painted.
   void place(cairo_t* cr) const;
   /// The pixels of `cr`'s target under the mask, flushed, when it is an ARGB32 image
@@ -204,19 +211,26 @@ inline void CoverageMask::add_span(double top, double bottom, double weight, int
 template <typename Spans>
 void CoverageMask::fill_spans(const StripGrid& grid, Spans span) {
   // The strips from index(column) to index(column + 1), which on the grid's 1/256 pixel
-  // lie kPerPixel apart from column to column.
+  // lie kPerPixel apart from column to column and overlap each column alike.
+  constexpr int kStrips = StripGrid::kPerPixel + 1;
   const long origin = grid.index(0.0), last_strip = static_cast<long>(grid.count) - 1;
+  double weights[kStrips];
+  for (int k = 0; k < kStrips; ++k) {
+    const double left = grid.left(static_cast<int>(origin + k));
+    weights[k] = std::min(1.0, left + StripGrid::kWidth) - std::max(0.0, left);
+  }
   const double height = target_.height;
   for (int column = 0; column < target_.width; ++column) {
     const long from = origin + static_cast<long>(column) * StripGrid::kPerPixel;
-    const long to = std::min(last_strip, from + StripGrid::kPerPixel);
+    const int first = static_cast<int>(std::max(0L, from) - from);
+    const int last = static_cast<int>(std::min(last_strip, from + kStrips - 1) - from);
     int begin = target_.height, end = 0;
-    for (long j = std::max(0L, from); j <= to; ++j) {
+    for (int k = first; k <= last; ++k) {
       float top = 0, bottom = 0;
-      if (!span(static_cast<int>(j), top, bottom) || !(bottom > 0) || !(top < height)) continue;
-      const double left = grid.left(static_cast<int>(j)), right = left + StripGrid::kWidth;
-      const double weight = std::min(column + 1.0, right) - std::max<double>(column, left);
-      if (weight > 0) add_span(top, bottom, weight, begin, end);
+      if (!(weights[k] > 0) || !span(static_cast<int>(from + k), top, bottom) || !(bottom > 0) || !(top < height)) {
+        continue;
+      }
+      add_span(top, bottom, weights[k], begin, end);
     }
     write_span_column(column, begin, end);
   }

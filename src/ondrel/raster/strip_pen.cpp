@@ -10,6 +10,7 @@
 
 #include <ondrel/geometry/cubic_flattening.hpp>
 #include <ondrel/raster/cubic_chords.hpp>
+#include <ondrel/raster/merged_chords.hpp>
 #include <ondrel/raster/extremes.hpp>
 
 namespace Ondrel::detail {
@@ -136,27 +137,6 @@ std::pair<int64_t, int64_t> drawable_keys(const ValueSteps& steps) {
   return {order_key(low), order_key(high)};
 }
 
-// The finite doubles next to `value` (finite), up and down.
-double above(double value) { return from_order_key(order_key(value) + 1); }
-double below(double value) { return from_order_key(order_key(value) - 1); }
-
-// The earliest stamp that `steps` places at `x` or right of it, found a few floating-point
-// steps from the exact inverse: x grows with the stamp, so that one comparison of stamps
-// tells a position. NaN, which no stamp passes, if the inverse is too far off to tell.
-double stamp_reaching(const ValueSteps& steps, double x) {
-  double stamp = std::clamp(steps.time + (x - steps.x_at_time) * steps.ms_per_step, -DBL_MAX, DBL_MAX);
-  const auto reaches = [&](double at) { return steps.x_of({at, 0}) >= x; };
-  for (int i = 0; i < 64; ++i) {
-    if (!reaches(stamp)) {
-      if (stamp == DBL_MAX) return stamp;
-      stamp = above(stamp);
-    } else {
-      if (stamp == -DBL_MAX || !reaches(below(stamp))) return stamp;
-      stamp = below(stamp);
-    }
-  }
-  return NAN;
-}
 
 }  // namespace
 
@@ -169,10 +149,9 @@ ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_or
   steps.time = time.timestamp;
   steps.x_at_time = (time.x * scale + target_.x0 - grid_.offset) * kSteps - x_origin + 0.5;
   steps.x_per_ms = time.pixels_per_ms * scale * kSteps;
-  steps.ms_per_step = 1 / steps.x_per_ms;
   steps.y_at_zero = (projection.baseline() * scale + target_.y0) * kSteps - y_origin + 0.5;
   steps.y_per_unit = projection.ratio() * scale * kSteps;
-  const bool usable = std::isfinite(steps.time + steps.x_at_time + steps.x_per_ms + steps.ms_per_step + steps.y_at_zero +
+  const bool usable = std::isfinite(steps.time + steps.x_at_time + steps.x_per_ms + steps.y_at_zero +
                                     steps.y_per_unit);
   // The strips whose points lie more than a pixel inside the area, right of where no
   // segment starts, and well within the projection's limits.
@@ -204,19 +183,20 @@ double greater(double a, double b) { return a < b ? b : a; }
 }  // namespace
 
 inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end,
-                                              double leave) {
+                                              double edge, const ValueSteps& steps) {
   Stretch stretch{j, first, first, first, first, INT64_MAX, INT64_MIN};
   const auto by_keys = [&stretch]() {
     for (const TimestampedValue* value = stretch.first; value != stretch.end; ++value) {
       take_extremes(order_key(value->value), value, stretch.least, stretch.least_at, stretch.most, stretch.most_at);
     }
   };
-  // The stamps grow: four values lie in the strip when the last of them does.
-  const auto four_in = [&](const TimestampedValue* value) { return end - value >= 4 && value[3].timestamp < leave; };
+  // x grows with the stamp: four values lie in the strip when the last of them does.
+  const auto in = [&](const TimestampedValue& value) { return steps.x_of(value) < edge; };
+  const auto four_in = [&](const TimestampedValue* value) { return end - value >= 4 && in(value[3]); };
   const TimestampedValue* value = first;
   if (!four_in(value)) {
     // A few values: each a few selections.
-    while (value != end && value->timestamp < leave) ++value;
+    while (value != end && in(*value)) ++value;
     stretch.end = value;
     by_keys();
     return stretch;
@@ -238,7 +218,7 @@ inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* fir
     take(value, lesser(lesser(a, b), lesser(c, d)), greater(greater(a, b), greater(c, d)));
     sum += (a + b) + (c + d);
   }
-  for (; value != end && value->timestamp < leave; ++value) {
+  for (; value != end && in(*value); ++value) {
     take(value, value->value, value->value);
     sum += value->value;
   }
@@ -333,15 +313,15 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
   double last_from_x = 0, last_from_y = 0;
   bool pending = false;
   while (true) {
-    const double leave = entered ? stamp_reaching(steps, (j + 1) * kStripSteps) : -HUGE_VAL;
+    const double edge = entered ? (j + 1) * kStripSteps : -HUGE_VAL;
     entered = true;
-    Stretch stretch = stretch_in(j, value, end, leave);
+    Stretch stretch = stretch_in(j, value, end, edge, steps);
     // The keys of the stretch lie between its extremes; a gap or a value out of reach
     // ends it just before.
     if (stretch.end != stretch.first && !(drawable(stretch.least) && drawable(stretch.most))) {
       const TimestampedValue* undrawable = stretch.first;
       while (drawable(order_key(undrawable->value))) ++undrawable;
-      stretch = stretch_in(j, stretch.first, undrawable, leave);
+      stretch = stretch_in(j, stretch.first, undrawable, edge, steps);
     }
     value = stretch.end;
     if (value != stretch.first) {

@@ -26,7 +26,6 @@ struct ValueSteps {
   double time = 0;        ///< a reference stamp
   double x_at_time = 0;   ///< where it lands
   double x_per_ms = 0;
-  double ms_per_step = 0;  ///< its inverse, roughly
   double y_at_zero = 0;   ///< where value 0 lands
   double y_per_unit = 0;  ///< how far down one value unit goes
   /// The positions taken (x within the strips that lie wholly in the area); an empty
@@ -98,9 +97,10 @@ public:
 
 private:
   struct Stretch;
-  // The values from `first` that stay in strip j, told by their stamps (earlier than
-  // `leave`), and their extremes: selected, not branched to.
-  static Stretch stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end, double leave);
+  // The values from `first` that stay in strip j, left of `edge` (steps), and their
+  // extremes: selected, not branched to.
+  static Stretch stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end, double edge,
+                            const ValueSteps& steps);
   void settle(const Stretch& stretch, const ValueSteps& steps);
   void trace_back(const Stretch& stretch, double from_x, double from_y, const ValueSteps& steps);
   // A dense segment from the pen, in strip k - 1, to (x, y) in strip k.

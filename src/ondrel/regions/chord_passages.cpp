@@ -1,6 +1,9 @@
 #include <ondrel/regions/chord_passages.hpp>
 
 #include <algorithm>
+#include <cmath>
+
+#include <ondrel/regions/region_follow.hpp>
 
 namespace Ondrel::detail {
 
@@ -81,11 +84,11 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
 }
 
 void ChordPassages::handle(const TimestampedValue& previous, const TimestampedValue& current) const {
-  const Point from = projection_.point_of(previous), to = projection_.point_of(current);
-  region_.handle(intersections_, from, to, [&](double limit) {
-    const double share = (limit - previous.value) / (current.value - previous.value);
-    return std::optional<Coord>(Coord{from.x + (to.x - from.x) * share, from.y + (to.y - from.y) * share});
-  });
+  const double vp = previous.value, vc = current.value;
+  const double px = projection_.x_of(previous.timestamp), cx = projection_.x_of(current.timestamp);
+  if (!std::isfinite(px) || !std::isfinite(cx) || !(region_.inside(vp) || region_.inside(vc))) return;
+  region_.follow(*intersections_.operator->(), vp, px, vc, cx,
+                 [&](double limit) { return px + (cx - px) * ((limit - vp) / (vc - vp)); });
 }
 
 }  // namespace Ondrel::detail

@@ -85,6 +85,12 @@ private:
 
   bool inside(double value) const { return value > floor_ && value <= ceil_; }
 
+  /// `handle` for a segment from value `vp` at x `px` to `vc` at `cx`, of which one is
+  /// inside and both x finite; `crossing_x(limit)` tells where it crosses a limit, NaN
+  /// where it cannot. Defined in region_follow.hpp.
+  template <typename CrossingX>
+  void follow(Intersections& intersections, double vp, double px, double vc, double cx, CrossingX crossing_x);
+
   bool enter_by_the_bottom(double previous, double current) const { return previous <= floor_ && current > floor_; }
   bool enter_by_the_top(double previous, double current) const { return previous >= ceil_ && current < ceil_; }
   bool leaving_by_the_top(double previous, double current) const { return previous >= floor_ && current > ceil_; }
