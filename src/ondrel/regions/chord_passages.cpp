@@ -1,7 +1,6 @@
 #include <ondrel/regions/chord_passages.hpp>
 
 #include <algorithm>
-#include <cmath>
 
 #include <ondrel/regions/region_follow.hpp>
 
@@ -86,7 +85,6 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
 void ChordPassages::handle(const TimestampedValue& previous, const TimestampedValue& current) const {
   const double vp = previous.value, vc = current.value;
   const double px = projection_.x_of(previous.timestamp), cx = projection_.x_of(current.timestamp);
-  if (!std::isfinite(px) || !std::isfinite(cx) || !(region_.inside(vp) || region_.inside(vc))) return;
   region_.follow(*intersections_.operator->(), vp, px, vc, cx,
                  [&](double limit) { return px + (cx - px) * ((limit - vp) / (vc - vp)); });
 }
