@@ -269,7 +269,7 @@ namespace {
 // row covered by its `direct` entry and the running sum of the `steps` down to it, and
 // empties both; returns a non-zero value when any row holds ink. Every term is a share
 // of the column's width, so the coverage lies within 0 and 1 but for the float roundings
-// above 1, which the level's bound takes back; the steps, multiples of 1/256 of a pixel,
+// above 1, which the levels' bounds take back; the steps, multiples of 1/256 of a pixel,
 // sum exactly in any order.
 #if defined(__SSE2__)
 int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
@@ -315,7 +315,7 @@ int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float
   int inked = 0;
   for (int y = begin; y < end; ++y) {
     running += steps[y];
-    const int level = std::min(static_cast<int>((direct[y] + running) * 255 + 0.5), 255);
+    const int level = std::clamp(static_cast<int>((direct[y] + running) * 255 + 0.5), 0, 255);
     inked |= level;
     out[y * stride] = static_cast<unsigned char>(level);
     direct[y] = 0;
