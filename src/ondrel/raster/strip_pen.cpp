@@ -137,7 +137,6 @@ std::pair<int64_t, int64_t> drawable_keys(const ValueSteps& steps) {
   return {order_key(low), order_key(high)};
 }
 
-
 }  // namespace
 
 ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_order) const {
