@@ -418,8 +418,7 @@ void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint
       blended[column - left] = SolidOver::of(colors ? colors[column] : solid, run_level_[column]).color;
     }
     const auto blend_down = [&](int column, int from, int to) {
-      const uint32_t color = blended[column - left];
-      blend_column(at(column, from), stride, to - from, {color, 255 - (color >> 24)});
+      blend_column(at(column, from), stride, to - from, SolidOver::scaled(blended[column - left]));
     };
     // Rows that every column of the tile holds, but for the columns at either end that it
     // leaves as they are; then, per four columns, the rows all four hold, above and below;
