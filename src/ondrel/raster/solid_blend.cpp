@@ -142,7 +142,7 @@ void blend_column_portable(uint32_t* pixels, std::ptrdiff_t stride, int count, S
 
 void blend_block_portable(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors, int width, int rows) {
   for (int y = 0; y < rows; ++y, pixels += stride) {
-    for (int x = 0; x < width; ++x) pixels[x] = over(pixels[x], {colors[x], 255 - (colors[x] >> 24)});
+    for (int x = 0; x < width; ++x) pixels[x] = over(pixels[x], SolidOver::scaled(colors[x]));
   }
 }
 
@@ -209,7 +209,7 @@ void blend_block(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors
       }
     }
   }
-  for (; x < width; ++x) blend_column(pixels + x, stride, rows, {colors[x], 255 - (colors[x] >> 24)});
+  for (; x < width; ++x) blend_column(pixels + x, stride, rows, SolidOver::scaled(colors[x]));
 #else
   blend_block_portable(pixels, stride, colors, width, rows);
 #endif
