@@ -141,27 +141,24 @@ inline void StripPen::to(double x, double y, bool exact) {
   Heading heading;
   if (sparse && sparse_ && segments_ > 0) {
     // The rectangles of both segments are drawn here: the join adds only its outer edges.
-    heading_ = stroker_.segment_after(heading_, ax, ay, x, y);
-    ++segments_;
-    px_ = ax;
-    py_ = ay;
-    return;
-  }
-  if (sparse) {
-    heading = stroker_.segment(ax, ay, x, y);
+    heading = stroker_.segment_after(heading_, ax, ay, x, y);
   } else {
-    dense_.add_segment(ax, ay, x, y);
-  }
-  if (segments_ == 0) {
-    sx_ = ax;
-    sy_ = ay;
-    s2x_ = x;
-    s2y_ = y;
-    first_sparse_ = sparse;
-  } else if (sparse || sparse_) {
-    // A dense segment's stroke is not a rectangle here, which the join would border.
-    const Heading in = sparse_ ? heading_ : Heading::of(px_, py_, ax, ay);
-    stroker_.join(ax, ay, in, sparse ? heading : Heading::of(ax, ay, x, y), SegmentStroker::JoinPart::whole);
+    if (sparse) {
+      heading = stroker_.segment(ax, ay, x, y);
+    } else {
+      dense_.add_segment(ax, ay, x, y);
+    }
+    if (segments_ == 0) {
+      sx_ = ax;
+      sy_ = ay;
+      s2x_ = x;
+      s2y_ = y;
+      first_sparse_ = sparse;
+    } else if (sparse || sparse_) {
+      // A dense segment's stroke is not a rectangle here, which the join would border.
+      const Heading in = sparse_ ? heading_ : Heading::of(px_, py_, ax, ay);
+      stroker_.join(ax, ay, in, sparse ? heading : Heading::of(ax, ay, x, y), SegmentStroker::JoinPart::whole);
+    }
   }
   ++segments_;
   sparse_ = sparse;
