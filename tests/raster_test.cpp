@@ -8,6 +8,7 @@
 
 #include "allocation_counter.hpp"
 #include "canvas.hpp"
+#include "column_profiles.hpp"
 #include "fidelity.hpp"
 #include "placed_values.hpp"
 #include <ondrel/raster/coverage_mask.hpp>
@@ -316,17 +317,13 @@ TEST(CoverageMask, TallColumnsOfMixedRunsCoverEachRowByTheirShare) {
       default: return std::vector<Box>{};
     }
   };
-  const detail::StripGrid grid = detail::StripGrid::anchored(kWidth, 1, 0, 0, 0);
   detail::CoverageMask mask;
   for (int frame = 0; frame < 3; ++frame) {
     Canvas canvas(kWidth, kHeight);
     const auto target = detail::raster_target(canvas.ctx->cobj());
     ASSERT_TRUE(target);
-    mask.reset(*target);
-    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
-      const double x = grid.center(j);
-      if (x < 0 || x >= kWidth) return 0;
-      const std::vector<Box> column = boxes(static_cast<int>(x), frame);
+    fill_by_column(mask, *target, [&](int x, detail::StripProfile* out) {
+      const std::vector<Box> column = boxes(x, frame);
       for (std::size_t i = 0; i < column.size(); ++i) {
         out[i] = detail::StripProfile::box(column[i].top, column[i].bottom, column[i].value);
       }
@@ -439,12 +436,7 @@ TEST(CoverageMask, ARunBlendedIntoTheImageGivesThePixelsOfTheMask) {
     clip(canvas, as_asked && frame.paints[0].within_one_rectangle);
     const auto target = detail::raster_target(canvas.ctx->cobj());
     ASSERT_TRUE(target);
-    const detail::StripGrid grid = detail::StripGrid::anchored(kWidth, 1, 0, 0, 0);
-    mask.reset(*target);
-    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
-      const double x = grid.center(j);
-      return x < 0 || x >= kWidth ? 0 : profiles(static_cast<int>(x), frame.shift, out);
-    });
+    fill_by_column(mask, *target, [&](int column, detail::StripProfile* out) { return profiles(column, frame.shift, out); });
     for (const Paint& paint : frame.paints) {
       clip(canvas, as_asked && paint.within_one_rectangle);
       canvas.ctx->set_source_rgba(paint.red, paint.green, paint.blue, paint.alpha);

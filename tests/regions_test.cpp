@@ -330,8 +330,6 @@ Glib::RefPtr<Intersections> chords_one_by_one(const std::shared_ptr<Region>& reg
   return list;
 }
 
-}  // namespace
-
 // The values' passages followed a stretch of `length` values at a time (all at once for
 // 0), each stretch told the span of its values, as the renderer follows the stretches it
 // draws.
@@ -353,6 +351,8 @@ Glib::RefPtr<Intersections> chords_by_stretches(const std::shared_ptr<Region>& r
   }
   return list;
 }
+
+}  // namespace
 
 // Values on the limits and between them in runs of every length, from every start, in a
 // buffer that has wrapped: following them at once, or in stretches that often lie wholly

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -757,7 +758,11 @@ TEST(Robustness, ColoursWithNanComponents) {
 
   scene.chart.get_background()->set_color(rgba(0, 0, kNan, 1));
   canvas = scene.frames();
-  EXPECT_EQ(canvas.at(210, 100).alpha, 0) << "so is the background";
+  // The clock's grid lines follow the wall clock and may cross any one pixel: the
+  // background shows between them.
+  int least_alpha = 255;
+  for (int x = 200; x < 220; ++x) least_alpha = std::min(least_alpha, canvas.at(x, 100).alpha);
+  EXPECT_EQ(least_alpha, 0) << "so is the background";
 }
 
 TEST(Robustness, PaddingsAndSizesAtTheEndsOfInt32) {

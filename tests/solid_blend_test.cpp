@@ -133,8 +133,8 @@ TEST(SolidBlend, EveryPixelIsWhatPixmanPaintsThroughAMaskOfTheLevel) {
 }
 
 TEST(SolidBlend, PixelsOfTheirOwnColourAndLevelTakeThePortableBytesAndPixmansOwn) {
-  // Each pixel its own colour (or all one) and level, with a stretch of four aligned
-  // levels of nothing, or blocks of rows in colours already through their level; against
+  // Each pixel its own colour (or all one) and level, with stretches of levels of nothing,
+  // one of them broken by a single level, or blocks of rows in colours already through their level; against
   // the portable code at every alignment and length, and against Cairo painting the row
   // of colours through the row of levels.
   constexpr int kWidth = 61, kGuard = 5;
@@ -142,7 +142,8 @@ TEST(SolidBlend, PixelsOfTheirOwnColourAndLevelTakeThePortableBytesAndPixmansOwn
   std::vector<uint8_t> levels(kWidth + kGuard);
   for (int i = 0; i < kWidth + kGuard; ++i) {
     colors[i] = argb_of(kSources[i % std::size(kSources)]);
-    levels[i] = i >= 8 && i < 16 ? 0 : static_cast<uint8_t>(kLevels[(i * 3) % std::size(kLevels)]);
+    const bool nothing = (i >= 8 && i < 16) || (i >= 18 && i < 54 && i != 37);
+    levels[i] = nothing ? 0 : static_cast<uint8_t>(kLevels[(i * 3) % std::size(kLevels)]);
     through[i] = SolidOver::of(colors[i], levels[i]).color;
   }
   const int lengths[] = {0, 1, 3, 4, 5, 8, 13, 33, 57};

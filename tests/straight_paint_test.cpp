@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "canvas.hpp"
+#include "column_profiles.hpp"
 #include <ondrel/raster/coverage_mask.hpp>
 #include <ondrel/raster/raster_target.hpp>
-#include <ondrel/raster/strip_grid.hpp>
 #include <ondrel/renderers/column_shades.hpp>
 
 using namespace Ondrel;
@@ -87,12 +87,7 @@ TEST(StraightPaint, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
     paint_background(canvas);
     const auto target = detail::raster_target(canvas.ctx->cobj());
     ASSERT_TRUE(target);
-    const detail::StripGrid grid = detail::StripGrid::anchored(kWidth, 1, 0, 0, 0);
-    mask.reset(*target);
-    mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
-      const double x = grid.center(j);
-      return x < 0 || x >= kWidth ? 0 : profiles(static_cast<int>(x), frame.shift, out);
-    });
+    fill_by_column(mask, *target, [&](int column, detail::StripProfile* out) { return profiles(column, frame.shift, out); });
     shades.reset(*target, 0, kHeight);
     for (const auto& [left, right] : frame.passages) shades.cover(left, right);
     if (in_group) {

@@ -136,9 +136,6 @@ void CoverageMask::write_column(int column) {
   // Locals, which the byte stores cannot alias.
   unsigned char* const out = data_ + column;
   const std::ptrdiff_t stride = stride_;
-  const auto clear_rows = [&](int from, int to) {
-    for (int y = from; y < to; ++y) out[y * stride] = 0;
-  };
   const int last_top = written_top_[column], last_bottom = written_bottom_[column];
   const int last_run_top = run_top_[column], last_run_bottom = run_bottom_[column];
   int run_top = 0, run_bottom = 0;
@@ -153,10 +150,10 @@ void CoverageMask::write_column(int column) {
     // The run's bytes go back to 0 where the last fill left anything.
     const int from = std::max(run_top, last_top), to = std::min(run_bottom, last_bottom);
     if (runs_in_mask_ || last_run_top >= last_run_bottom) {
-      clear_rows(from, to);
+      clear_rows(column, from, to);
     } else {
-      clear_rows(from, std::min(to, last_run_top));
-      clear_rows(std::max(from, last_run_bottom), to);
+      clear_rows(column, from, std::min(to, last_run_top));
+      clear_rows(column, std::max(from, last_run_bottom), to);
     }
   };
   forget_rows(column, begin, end);
@@ -241,23 +238,24 @@ void CoverageMask::write_column(int column) {
   rows_end_ = 0;
 }
 
+void CoverageMask::clear_rows(int column, int from, int to) {
+  unsigned char* const out = data_ + column;
+  const std::ptrdiff_t stride = stride_;
+  for (int y = from; y < to; ++y) out[y * stride] = 0;
+}
+
 void CoverageMask::forget_rows(int column, int begin, int end) {
   // The rows an earlier frame wrote and this one does not go back to nothing: the mask
   // is cleared where it changes only, and a still line costs nothing to clear.
-  unsigned char* const out = data_ + column;
-  const std::ptrdiff_t stride = stride_;
-  const auto clear_rows = [&](int from, int to) {
-    for (int y = from; y < to; ++y) out[y * stride] = 0;
-  };
   int& written_top = written_top_[column];
   int& written_bottom = written_bottom_[column];
   if (begin >= end) {
-    clear_rows(written_top, written_bottom);
+    clear_rows(column, written_top, written_bottom);
     written_top = written_bottom = 0;
     return;
   }
-  clear_rows(written_top, std::min(written_bottom, begin));
-  clear_rows(std::max(written_top, end), written_bottom);
+  clear_rows(column, written_top, std::min(written_bottom, begin));
+  clear_rows(column, std::max(written_top, end), written_bottom);
   written_top = begin;
   written_bottom = end;
 }
@@ -269,7 +267,7 @@ namespace {
 // row covered by its `direct` entry and the running sum of the `steps` down to it, and
 // empties both; returns a non-zero value when any row holds ink. Every term is a share
 // of the column's width, so the coverage lies within 0 and 1 but for the float roundings
-// above 1, which the level's bound takes back; the steps, multiples of 1/256 of a pixel,
+// above 1, which the levels' bounds take back; the steps, multiples of 1/256 of a pixel,
 // sum exactly in any order.
 #if defined(__SSE2__)
 int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
@@ -315,7 +313,7 @@ int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float
   int inked = 0;
   for (int y = begin; y < end; ++y) {
     running += steps[y];
-    const int level = std::min(static_cast<int>((direct[y] + running) * 255 + 0.5), 255);
+    const int level = std::clamp(static_cast<int>((direct[y] + running) * 255 + 0.5), 0, 255);
     inked |= level;
     out[y * stride] = static_cast<unsigned char>(level);
     direct[y] = 0;
@@ -418,8 +416,7 @@ void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint
       blended[column - left] = SolidOver::of(colors ? colors[column] : solid, run_level_[column]).color;
     }
     const auto blend_down = [&](int column, int from, int to) {
-      const uint32_t color = blended[column - left];
-      blend_column(at(column, from), stride, to - from, {color, 255 - (color >> 24)});
+      blend_column(at(column, from), stride, to - from, SolidOver::scaled(blended[column - left]));
     };
     // Rows that every column of the tile holds, but for the columns at either end that it
     // leaves as they are; then, per four columns, the rows all four hold, above and below;

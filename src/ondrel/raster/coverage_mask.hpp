@@ -84,6 +84,8 @@ private:
   void add_span(double top, double bottom, double weight, int& begin, int& end);
   /// Writes rows `begin` .. `end` of `column` from the spans added, row by row.
   void write_span_column(int column, int begin, int end);
+  /// Sets rows `from` .. `to` of `column` to nothing.
+  void clear_rows(int column, int from, int to);
   /// Clears the rows of `column` that the last fill wrote outside `begin` .. `end`, the
   /// rows written now.
   void forget_rows(int column, int begin, int end);

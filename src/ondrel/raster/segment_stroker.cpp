@@ -43,7 +43,8 @@ void widen_pair(float* tops, float* bottoms, Pair top, Pair bottom) {
   // Elsewhere both become NaN, which neither std::min nor std::max takes over a number.
   using Bits = int64_t __attribute__((vector_size(16)));
   const Bits uncovered = ~(top <= bottom);
-  const FloatPair to_top = __builtin_convertvector(reinterpret_cast<Pair>(reinterpret_cast<Bits>(top) | uncovered), FloatPair);
+  const FloatPair to_top =
+      __builtin_convertvector(reinterpret_cast<Pair>(reinterpret_cast<Bits>(top) | uncovered), FloatPair);
   const FloatPair to_bottom =
       __builtin_convertvector(reinterpret_cast<Pair>(reinterpret_cast<Bits>(bottom) | uncovered), FloatPair);
   FloatPair old_top, old_bottom;
@@ -94,7 +95,9 @@ void SegmentStroker::chord(double ax, double ay, double bx, double by) {
   if (has_direction(length)) rectangle(ax, ay, bx, by, length);
 }
 
-inline void SegmentStroker::rectangle(double ax, double ay, double bx, double by, double length) {
+// Inlined into each caller: a call would spill the caller's registers around the strips.
+__attribute__((always_inline)) inline void SegmentStroker::rectangle(double ax, double ay, double bx, double by,
+                                                                     double length) {
   const double h = style_.half_width;
   if (!(h > 0)) return;
   const double ex = bx - ax, ey = by - ay;

@@ -45,23 +45,26 @@ __m128i transparencies_wide(__m128i wide) {
   return _mm_xor_si128(alphas, _mm_set1_epi16(0xff));
 }
 
+// Four pixels `below` under four colours `color`, what each colour leaves of its pixel
+// given in 16-bit lanes for the first two pixels, `left_low`, and the last two, `left_high`.
+__m128i over_four(__m128i below, __m128i color, __m128i left_low, __m128i left_high) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = times_wide(_mm_unpacklo_epi8(below, zero), left_low);
+  const __m128i high = times_wide(_mm_unpackhi_epi8(below, zero), left_high);
+  return _mm_adds_epu8(color, _mm_packus_epi16(low, high));
+}
+
 struct OverVectors {
   explicit OverVectors(SolidOver blend)
       : transparency(_mm_set1_epi16(static_cast<short>(blend.transparency))),
         color(_mm_set1_epi32(static_cast<int>(blend.color))) {}
 
-  __m128i scaled(__m128i wide) const { return times_wide(wide, transparency); }
   // Four pixels.
-  __m128i over(__m128i pixels) const {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i low = scaled(_mm_unpacklo_epi8(pixels, zero));
-    const __m128i high = scaled(_mm_unpackhi_epi8(pixels, zero));
-    return _mm_adds_epu8(_mm_packus_epi16(low, high), color);
-  }
+  __m128i over(__m128i pixels) const { return over_four(pixels, color, transparency, transparency); }
   uint32_t over(uint32_t pixel) const {
     const __m128i zero = _mm_setzero_si128();
     const __m128i wide = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(pixel)), zero);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(scaled(wide), zero), color)));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_packus_epi16(times_wide(wide, transparency), zero), color)));
   }
 
   __m128i transparency;
@@ -112,10 +115,8 @@ void through(uint32_t* pixels, const uint8_t* levels, Colors colors, int count) 
     const __m128i color_low = times_wide(_mm_unpacklo_epi8(four_colors, zero), _mm_unpacklo_epi8(spread, zero));
     const __m128i color_high = times_wide(_mm_unpackhi_epi8(four_colors, zero), _mm_unpackhi_epi8(spread, zero));
     auto* const four = reinterpret_cast<__m128i*>(pixels + i);
-    const __m128i below = _mm_loadu_si128(four);
-    const __m128i left_low = times_wide(_mm_unpacklo_epi8(below, zero), transparencies_wide(color_low));
-    const __m128i left_high = times_wide(_mm_unpackhi_epi8(below, zero), transparencies_wide(color_high));
-    _mm_storeu_si128(four, _mm_adds_epu8(_mm_packus_epi16(color_low, color_high), _mm_packus_epi16(left_low, left_high)));
+    _mm_storeu_si128(four, over_four(_mm_loadu_si128(four), _mm_packus_epi16(color_low, color_high),
+                                     transparencies_wide(color_low), transparencies_wide(color_high)));
   }
   through_portable(pixels + i, levels + i, colors.from(i), count - i);
 #else
@@ -142,7 +143,7 @@ void blend_column_portable(uint32_t* pixels, std::ptrdiff_t stride, int count, S
 
 void blend_block_portable(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors, int width, int rows) {
   for (int y = 0; y < rows; ++y, pixels += stride) {
-    for (int x = 0; x < width; ++x) pixels[x] = over(pixels[x], {colors[x], 255 - (colors[x] >> 24)});
+    for (int x = 0; x < width; ++x) pixels[x] = over(pixels[x], SolidOver::scaled(colors[x]));
   }
 }
 
@@ -202,14 +203,11 @@ void blend_block(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors
     for (int y = 0; y < rows; ++y) {
       auto* const four = reinterpret_cast<__m128i*>(pixels + y * stride + x);
       for (int f = 0; f < fours; ++f) {
-        const __m128i below = _mm_loadu_si128(four + f);
-        const __m128i low = times_wide(_mm_unpacklo_epi8(below, zero), left_low[f]);
-        const __m128i high = times_wide(_mm_unpackhi_epi8(below, zero), left_high[f]);
-        _mm_storeu_si128(four + f, _mm_adds_epu8(color[f], _mm_packus_epi16(low, high)));
+        _mm_storeu_si128(four + f, over_four(_mm_loadu_si128(four + f), color[f], left_low[f], left_high[f]));
       }
     }
   }
-  for (; x < width; ++x) blend_column(pixels + x, stride, rows, {colors[x], 255 - (colors[x] >> 24)});
+  for (; x < width; ++x) blend_column(pixels + x, stride, rows, SolidOver::scaled(colors[x]));
 #else
   blend_block_portable(pixels, stride, colors, width, rows);
 #endif

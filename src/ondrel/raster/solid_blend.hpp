@@ -15,6 +15,8 @@ struct SolidOver {
   /// The premultiplied ARGB32 colour `argb` (pixman's channels, see pixman_rounding.hpp;
   /// none above its alpha) through coverage `level` (0..255).
   static SolidOver of(uint32_t argb, uint32_t level);
+  /// A premultiplied ARGB32 colour already through its coverage, as `of` gives `color`.
+  static SolidOver scaled(uint32_t color) { return {color, 255 - (color >> 24)}; }
 
   /// Whether blending it leaves every pixel as it is.
   bool clear() const { return color == 0 && transparency == 255; }

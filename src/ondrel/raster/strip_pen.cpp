@@ -137,7 +137,6 @@ std::pair<int64_t, int64_t> drawable_keys(const ValueSteps& steps) {
   return {order_key(low), order_key(high)};
 }
 
-
 }  // namespace
 
 ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_order) const {
@@ -372,7 +371,7 @@ std::size_t StripPen::take_sparse(const TimestampedValue* begin, const Timestamp
     const Point point = projection.point_of(*value);
     // A gap, or a point left of the limit (or at no x), which the line builder must see.
     if (!(point.x >= ValueProjection::kOutOfAreaLimit) || point.y != point.y) break;
-    to(mask_x(point.x), target_.mask_y(point.y));
+    line_to(point.x, point.y);
     lowest = std::min(lowest, value->value);
     highest = std::max(highest, value->value);
     ++value;

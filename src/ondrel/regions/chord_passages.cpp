@@ -1,7 +1,6 @@
 #include <ondrel/regions/chord_passages.hpp>
 
 #include <algorithm>
-#include <cmath>
 
 #include <ondrel/regions/region_follow.hpp>
 
@@ -31,8 +30,12 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
   const TimestampedValue* previous = &values_.get(from);
   bool previous_in = region_.inside(previous->value);
   bool previous_strictly = previous_in && previous->value < ceil;
-  if (!previous_in && (highest <= floor || lowest > ceil)) return;  // out of the band throughout
-  if (previous_strictly && lowest > floor && highest < ceil) {
+  // Whether values from `low` to `high` after the previous one keep the line out of the
+  // band, or strictly inside it.
+  const auto out_throughout = [&](double low, double high) { return !previous_in && (high <= floor || low > ceil); };
+  const auto strictly_inside = [&](double low, double high) { return low > floor && high < ceil; };
+  if (out_throughout(lowest, highest)) return;
+  if (previous_strictly && strictly_inside(lowest, highest)) {
     // Strictly inside throughout: the first segment opens a passage unless one is open,
     // the last one's end is where it reaches.
     if (!intersections_->has_an_opened_intersection()) handle(*previous, values_.get(from + 1));
@@ -67,12 +70,12 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
     index += length;
     const TimestampedValue* const end = current + length;
     for (; end - current >= kBlock; current += kBlock) {
-      double lowest = 0, highest = 0;
-      extremes_of(current, lowest, highest);
+      double block_lowest = 0, block_highest = 0;
+      extremes_of(current, block_lowest, block_highest);
       const TimestampedValue* const block_last = current + kBlock - 1;
-      if (!previous_in && (highest <= floor || lowest > ceil)) {
+      if (out_throughout(block_lowest, block_highest)) {
         previous = block_last;
-      } else if (run_end && lowest > floor && highest < ceil) {
+      } else if (run_end && strictly_inside(block_lowest, block_highest)) {
         previous = run_end = block_last;
       } else {
         for (std::ptrdiff_t k = 0; k < kBlock; ++k) step(current + k);
@@ -86,7 +89,6 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
 void ChordPassages::handle(const TimestampedValue& previous, const TimestampedValue& current) const {
   const double vp = previous.value, vc = current.value;
   const double px = projection_.x_of(previous.timestamp), cx = projection_.x_of(current.timestamp);
-  if (!std::isfinite(px) || !std::isfinite(cx) || !(region_.inside(vp) || region_.inside(vc))) return;
   region_.follow(*intersections_.operator->(), vp, px, vc, cx,
                  [&](double limit) { return px + (cx - px) * ((limit - vp) / (vc - vp)); });
 }

@@ -26,8 +26,6 @@ std::shared_ptr<Region> Region::with_area_color(const Gdk::RGBA& color) {
 void Region::handle(const Glib::RefPtr<Intersections>& intersections, const Point& previous, const Point& current,
                     GetIntersection get_intersection) {
   g_return_if_fail(intersections);
-  if (!std::isfinite(previous.x) || !std::isfinite(current.x)) return;
-  if (!has_at_least_one_point_within(previous, current)) return;
   follow(*intersections.operator->(), previous.data.value, previous.x, current.data.value, current.x, [&](double limit) {
     const std::optional<Coord> point = get_intersection(limit);
     return point ? point->x : NAN;

@@ -85,9 +85,8 @@ private:
 
   bool inside(double value) const { return value > floor_ && value <= ceil_; }
 
-  /// `handle` for a segment from value `vp` at x `px` to `vc` at `cx`, of which one is
-  /// inside and both x finite; `crossing_x(limit)` tells where it crosses a limit, NaN
-  /// where it cannot. Defined in region_follow.hpp.
+  /// `handle` for a segment from value `vp` at x `px` to `vc` at `cx`; `crossing_x(limit)`
+  /// tells where it crosses a limit, NaN where it cannot. Defined in region_follow.hpp.
   template <typename CrossingX>
   void follow(Intersections& intersections, double vp, double px, double vc, double cx, CrossingX crossing_x);
 

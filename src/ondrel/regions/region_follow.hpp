@@ -10,6 +10,7 @@ namespace Ondrel {
 
 template <typename CrossingX>
 void Region::follow(Intersections& intersections, double vp, double px, double vc, double cx, CrossingX crossing_x) {
+  if (!std::isfinite(px) || !std::isfinite(cx) || !(inside(vp) || inside(vc))) return;
   // A crossing that cannot be located goes to the end whose value lies nearer the limit.
   const auto located = [&](double limit) {
     const double x = crossing_x(limit);
