@@ -257,20 +257,15 @@ inline void SegmentStroker::edge(const Vertex& p, const Vertex& q) {
   const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
   float* const tops = spans_.tops();
   float* const bottoms = spans_.bottoms();
-  long first = 0, last = -1;
   if (p.x == q.x) {
-    centres_within(grid_, p.x, p.x, first, last);
-    for (long j = first; j <= last; ++j) widen(tops, bottoms, j, low, high);
+    for_centres(p.x, p.x, [&](long j, double) { widen(tops, bottoms, j, low, high); });
     return;
   }
-  centres_within(grid_, std::min(p.x, q.x), std::max(p.x, q.x), first, last);
-  if (first > last) return;
   const double slope = (q.y - p.y) / (q.x - p.x);
-  double x = grid_.center(static_cast<int>(first));
-  for (long j = first; j <= last; ++j, x += StripGrid::kWidth) {
+  for_centres(std::min(p.x, q.x), std::max(p.x, q.x), [&](long j, double x) {
     const double y = std::clamp(p.y + (x - p.x) * slope, low, high);
     widen(tops, bottoms, j, y, y);
-  }
+  });
 }
 
 void SegmentStroker::disk(double cx, double cy) {
