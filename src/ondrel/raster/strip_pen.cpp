@@ -172,15 +172,6 @@ ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_or
   return steps;
 }
 
-namespace {
-
-// The lesser and greater of two doubles as std::min and std::max give them, by value,
-// which the compiler selects rather than branches to.
-double lesser(double a, double b) { return b < a ? b : a; }
-double greater(double a, double b) { return a < b ? b : a; }
-
-}  // namespace
-
 inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end,
                                               double edge, const ValueSteps& steps) {
   Stretch stretch{j, first, first, first, first, INT64_MAX, INT64_MIN};
@@ -214,7 +205,7 @@ inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* fir
   };
   for (; four_in(value); value += 4) {
     const double a = value[0].value, b = value[1].value, c = value[2].value, d = value[3].value;
-    take(value, lesser(lesser(a, b), lesser(c, d)), greater(greater(a, b), greater(c, d)));
+    take(value, std::min(std::min(a, b), std::min(c, d)), std::max(std::max(a, b), std::max(c, d)));
     sum += (a + b) + (c + d);
   }
   for (; value != end && in(*value); ++value) {
