@@ -13,6 +13,7 @@
 #include "pixel_difference.hpp"
 #include <ondrel/style/ellipsized_text.hpp>
 #include <ondrel/style/font.hpp>
+#include <ondrel/style/glyph_batch.hpp>
 #include <ondrel/style/glyph_run.hpp>
 #include <ondrel/style/labels.hpp>
 #include <ondrel/style/path.hpp>
@@ -347,6 +348,42 @@ TEST(GlyphRun, ShowsAndMeasuresTheTextAsCairoDoes) {
     EXPECT_EQ(current_point(shown), current_point(expected)) << "the second text follows the first";
     EXPECT_EQ(shown.ctx->has_current_point(), expected.ctx->has_current_point());
     EXPECT_TRUE(same_extents(run.get_extents(), measured));
+  }
+}
+
+TEST(GlyphBatch, ShowsItsLabelsAsEachShownOnItsOwn) {
+  // Fractional origins round glyph by glyph; a batch must place them as `show_text` does.
+  struct Label {
+    std::string text;
+    double x, y;
+  };
+  const std::vector<std::vector<Label>> cases = {
+      {{"00:00:10", 10.2, 20.5}, {"00:00:20", 130.49, 20.5}, {"00:00:30", 250.51, 20.5}},
+      {{"2", 3.7, 70.3}, {"1.50", 3.25, 50.75}, {"1", 4.5, 30.5}, {"0.50", 3.49, 10.01}},
+      {{"", 5, 5}, {"serie 0", 40.125, 60.875}, {"\u00e9t\u00e9 \u2026", 160.333, 60.666}},
+  };
+  for (const std::vector<Label>& labels : cases) {
+    SCOPED_TRACE(testing::Message() << labels.front().text << ", " << labels.size() << " labels");
+    Canvas batched(400, 80), expected(400, 80);
+    for (Canvas* canvas : {&batched, &expected}) {
+      canvas->ctx->set_font_size(11);
+      canvas->ctx->set_source_rgba(0.8, 0.2, 0.1, 0.7);
+    }
+    std::vector<detail::GlyphRun> runs;
+    for (const Label& label : labels) runs.emplace_back(cairo_get_scaled_font(batched.ctx->cobj()), label.text);
+    detail::GlyphBatch batch;
+    for (int frame = 0; frame < 2; ++frame) {
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        batched.ctx->move_to(labels[i].x, labels[i].y + 40 * frame);
+        batch.add(batched.ctx, runs[i]);
+        expected.ctx->move_to(labels[i].x, labels[i].y + 40 * frame);
+        expected.ctx->show_text(labels[i].text);
+      }
+      batch.flush(batched.ctx);
+      batch.flush(batched.ctx);
+    }
+    EXPECT_GT(difference(expected, Canvas(400, 80)).pixels, 0) << "the labels show";
+    EXPECT_EQ(difference(batched, expected).pixels, 0) << "every label once, where show_text puts it";
   }
 }
 

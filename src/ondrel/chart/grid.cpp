@@ -89,8 +89,9 @@ void Grid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sha
       if (text.empty()) return;
       const detail::GlyphRun& run = clock_runs_.of(ctx, text);
       ctx->move_to(x + 0.5 - run.get_extents().width / 2, baseline);
-      run.show(ctx);
+      clock_glyphs_.add(ctx, run);
     });
+    clock_glyphs_.flush(ctx);
     ctx->begin_new_path();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <ondrel/chart/grid_base.hpp>
 #include <ondrel/style/clock_texts.hpp>
+#include <ondrel/style/glyph_batch.hpp>
 #include <ondrel/style/text_runs.hpp>
 
 namespace Ondrel {
@@ -39,6 +40,7 @@ private:
   // The clock labels' texts and glyphs, from frame to frame.
   mutable detail::ClockTexts clock_texts_;
   mutable detail::TextRuns clock_runs_;
+  mutable detail::GlyphBatch clock_glyphs_;
 };
 
 }  // namespace Ondrel

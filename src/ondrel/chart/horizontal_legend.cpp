@@ -89,26 +89,41 @@ void HorizontalLegend::layout(const Cairo::RefPtr<Cairo::Context>& ctx, const st
 }
 
 void HorizontalLegend::paint(const Cairo::RefPtr<Cairo::Context>& ctx) {
-  const Font& font = *labels->get_font();
+  // Squares first, then the names in as few calls as their colours allow: entries lie apart.
   for (std::size_t i = 0; i < series.size(); ++i) {
     const BoundingBox& entry = entry_boxes_[i];
-    // A hidden serie keeps its entry, dimmed.
-    const double alpha = series[i]->get_visible() ? 1.0 : kHiddenAlpha;
     const Gdk::RGBA color = series[i]->get_main_color();
-    set_source(ctx, rgba(color.get_red(), color.get_green(), color.get_blue(), alpha));
+    set_source(ctx, rgba(color.get_red(), color.get_green(), color.get_blue(), entry_alpha(i)));
     ctx->rectangle(entry.x, entry.y + (row_height_ - kSquareHeight) / 2, kSquareWidth, kSquareHeight);
     ctx->fill();
-
-    font.configure(ctx);
-    if (alpha < 1) {
-      const Gdk::RGBA text = font.get_color();
-      ctx->set_source_rgba(text.get_red(), text.get_green(), text.get_blue(), text.get_alpha() * alpha);
+  }
+  const Font& font = *labels->get_font();
+  font.configure(ctx);
+  const Gdk::RGBA text = font.get_color();
+  double batch_alpha = 1;
+  for (std::size_t i = 0; i < series.size(); ++i) {
+    const double alpha = entry_alpha(i);
+    if (alpha != batch_alpha) {
+      name_glyphs_.flush(ctx);
+      if (alpha == 1) {
+        set_source(ctx, text);
+      } else {
+        ctx->set_source_rgba(text.get_red(), text.get_green(), text.get_blue(), text.get_alpha() * alpha);
+      }
+      batch_alpha = alpha;
     }
+    const BoundingBox& entry = entry_boxes_[i];
     const double h = placed_[i].text_height;
     ctx->move_to(entry.x + kTextOffset, entry.y + h + (row_height_ - h) / 2);
-    name_runs_.of(ctx, placed_[i].text).show(ctx);
+    name_glyphs_.add(ctx, name_runs_.of(ctx, placed_[i].text));
   }
+  name_glyphs_.flush(ctx);
   ctx->stroke();
+}
+
+double HorizontalLegend::entry_alpha(std::size_t i) const {
+  // A hidden serie keeps its entry, dimmed.
+  return series[i]->get_visible() ? 1.0 : kHiddenAlpha;
 }
 
 void HorizontalLegend::debug(const Cairo::RefPtr<Cairo::Context>& ctx) const {

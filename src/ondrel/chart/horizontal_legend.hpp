@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <ondrel/chart/legend.hpp>
+#include <ondrel/style/glyph_batch.hpp>
 #include <ondrel/style/text_runs.hpp>
 
 namespace Ondrel {
@@ -59,11 +60,13 @@ private:
   };
 
   void paint(const Cairo::RefPtr<Cairo::Context>& ctx);
+  double entry_alpha(std::size_t i) const;
 
   std::vector<Placed> placed_;
   double row_height_ = kSquareHeight;
   // The names' glyphs, from frame to frame.
   detail::TextRuns name_runs_;
+  detail::GlyphBatch name_glyphs_;
 };
 
 }  // namespace Ondrel

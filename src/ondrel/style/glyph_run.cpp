@@ -25,26 +25,34 @@ GlyphRun::GlyphRun(cairo_scaled_font_t* font, const std::string& text) : text_(t
 
 void GlyphRun::show(const Cairo::RefPtr<Cairo::Context>& ctx) const {
   cairo_t* cr = ctx->cobj();
-  if (!mapped_ || cairo_surface_has_show_text_glyphs(cairo_get_target(cr))) {
+  if (!shown_as_glyphs(cr)) {
     ctx->show_text(text_);
     return;
   }
   if (glyphs_.empty()) return;
-  // Placed as Cairo places the glyphs of a text: from the current point, advance by advance.
-  double x = 0, y = 0;
-  cairo_get_current_point(cr, &x, &y);
-  placed_.resize(glyphs_.size());
-  for (std::size_t i = 0; i < glyphs_.size(); ++i) {
-    placed_[i] = {glyphs_[i].index, x, y};
-    x += glyphs_[i].x_advance;
-    y += glyphs_[i].y_advance;
-  }
+  placed_.clear();
+  place_from_current_point(cr, placed_);
   cairo_show_glyphs(cr, placed_.data(), static_cast<int>(placed_.size()));
   // The current point goes where `show_text` leaves it, reckoned the way it does.
   const cairo_glyph_t& last = placed_.back();
   const double x_advance = (last.x + glyphs_.back().x_advance) - last.x;
   const double y_advance = (last.y + glyphs_.back().y_advance) - last.y;
   cairo_move_to(cr, last.x + x_advance, last.y + y_advance);
+}
+
+bool GlyphRun::shown_as_glyphs(cairo_t* cr) const {
+  return mapped_ && !cairo_surface_has_show_text_glyphs(cairo_get_target(cr));
+}
+
+void GlyphRun::place_from_current_point(cairo_t* cr, std::vector<cairo_glyph_t>& placed) const {
+  // Placed as Cairo places the glyphs of a text: from the current point, advance by advance.
+  double x = 0, y = 0;
+  cairo_get_current_point(cr, &x, &y);
+  for (const Glyph& glyph : glyphs_) {
+    placed.push_back({glyph.index, x, y});
+    x += glyph.x_advance;
+    y += glyph.y_advance;
+  }
 }
 
 }  // namespace Ondrel::detail

@@ -25,6 +25,11 @@ public:
   /// text itself (PDF) get it through `show_text`.
   void show(const Cairo::RefPtr<Cairo::Context>& ctx) const;
 
+  /// Whether `show` on `cr` draws the glyphs themselves rather than going through `show_text`.
+  bool shown_as_glyphs(cairo_t* cr) const;
+  /// Appends the glyphs as `show` places them from the current point of `cr`.
+  void place_from_current_point(cairo_t* cr, std::vector<cairo_glyph_t>& placed) const;
+
 private:
   struct Glyph {
     unsigned long index;
