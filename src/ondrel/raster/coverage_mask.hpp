@@ -16,8 +16,9 @@
 namespace Ondrel::detail {
 
 /// An A8 image of how much of each device pixel a serie covers, kept from frame to frame
-/// and reallocated only when its size changes, then painted in the context's source
-/// through one mask operation.
+/// and reallocated only when its size changes, then painted in the context's source:
+/// blended straight into the pixels of an image target where it can be, else through one
+/// mask operation.
 class CoverageMask {
 public:
   CoverageMask() = default;
@@ -101,7 +102,8 @@ private:
   /// Clips `cr` to the rows painted.
   void place(cairo_t* cr) const;
   /// The pixels of `cr`'s target under the mask, flushed, when it is an ARGB32 image
-  /// painted OVER within the mask's own rectangle: where they can be blended straight.
+  /// painted OVER within a clip of one rectangle that covers the mask: where they can be
+  /// blended straight.
   struct Pixels {
     cairo_surface_t* surface;
     uint32_t* origin;  // under the mask's first pixel
