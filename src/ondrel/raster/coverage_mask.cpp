@@ -208,7 +208,7 @@ void CoverageMask::write_column(int column) {
   }
   float* const direct = direct_.data();
   float* const steps = steps_.data();
-  float* const slopes = slopes_.data();
+  double* const slopes = slopes_.data();
   uint64_t* const touched = touched_.data();
   int inked = 0;
   const auto level_of = [](double coverage) {

@@ -134,7 +134,9 @@ private:
   // sloped parts, slopes whose running sum the coverage grows by from row to row.
   std::vector<float> direct_;
   std::vector<float> steps_;
-  std::vector<float> slopes_;
+  // Doubles: the float steps of ramps that end where others begin cancel exactly, and
+  // the level below runs on as one run instead of drifting.
+  std::vector<double> slopes_;
   bool sloped_ = false;  // whether the column being summed holds any slope
   // A bit per row whose entry is set: between them the coverage runs on unchanged.
   std::vector<uint64_t> touched_;
