@@ -52,8 +52,7 @@ StripPen SerieRaster::start_line(cairo_t* cr, const RasterTarget& target, const 
 }
 
 void SerieRaster::stroke() {
-  SegmentStroker stroker(grid_, spans_, style_);
-  stroke_envelope(dense_, grid_, style_.half_width, stroker, spans_);
+  envelope_stroke_.widen(dense_, grid_, style_.half_width, spans_);
   line_.fill_spans(grid_, [this](int j, float& top, float& bottom) {
     if (spans_.empty(j)) return false;
     top = spans_.top(j);
