@@ -363,6 +363,20 @@ void CoverageMask::place(cairo_t* cr) const {
 
 namespace {
 
+// Calls `f(first, end)` for each stretch of the columns from `left` to `right` that
+// `shows`: a transparent colour changes no pixel, and a band's colours leave most columns
+// transparent.
+template <typename Shows, typename F>
+void each_showing_stretch(int left, int right, Shows shows, F f) {
+  while (left < right) {
+    while (left < right && !shows(left)) ++left;
+    int end = left;
+    while (end < right && shows(end)) ++end;
+    if (left < end) f(left, end);
+    left = end;
+  }
+}
+
 bool same_place(const RasterTarget& a, const RasterTarget& b) {
   return a.width == b.width && a.height == b.height && a.pixel_left == b.pixel_left && a.pixel_top == b.pixel_top;
 }
@@ -441,14 +455,17 @@ void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint
     // then what is left of each column.
     const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
     const bool cored = core_top < core_bottom;
+    const auto shows = [&](int column) { return blended[column - left] != 0; };
     if (cored) {
-      int first = left, end = right;
-      while (first < end && blended[first - left] == 0) ++first;
-      while (first < end && blended[end - 1 - left] == 0) --end;
-      blend_block(at(first, core_top), stride, blended + (first - left), end - first, core_bottom - core_top);
+      each_showing_stretch(left, right, shows, [&](int first, int end) {
+        blend_block(at(first, core_top), stride, blended + (first - left), end - first, core_bottom - core_top);
+      });
     }
     for (int four = left; four < right; four += 4) {
       const int four_end = std::min(right, four + 4);
+      bool any = false;
+      for (int column = four; column < four_end; ++column) any |= shows(column);
+      if (!any) continue;
       int top = 0, bottom = target_.height;
       for (int column = four; column < four_end; ++column) {
         top = std::max(top, run_top_[column]);
@@ -492,20 +509,18 @@ void CoverageMask::blend_bytes(const Pixels& pixels, const uint32_t* colors, uin
       }
     }
   };
-  const auto transparent = [&](int column) { return (colors ? colors[column] : solid) == 0; };
+  const auto shows = [&](int column) { return (colors ? colors[column] : solid) != 0; };
   for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
     if (tile_top_[tile] >= tile_bottom_[tile]) continue;
-    int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
-    // Transparent columns at either end change nothing.
-    while (left < right && transparent(left)) ++left;
-    while (left < right && transparent(right - 1)) --right;
-    if (left >= right) continue;
-    if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
-      blend_rows(left, right, tile_top_[tile], core_top_[tile]);
-      blend_rows(left, right, core_bottom_[tile], tile_bottom_[tile]);
-    } else {
-      blend_rows(left, right, tile_top_[tile], tile_bottom_[tile]);
-    }
+    const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
+    each_showing_stretch(left, right, shows, [&](int first, int end) {
+      if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
+        blend_rows(first, end, tile_top_[tile], core_top_[tile]);
+        blend_rows(first, end, core_bottom_[tile], tile_bottom_[tile]);
+      } else {
+        blend_rows(first, end, tile_top_[tile], tile_bottom_[tile]);
+      }
+    });
   }
 }
 

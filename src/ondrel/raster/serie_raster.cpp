@@ -71,10 +71,7 @@ void SerieRaster::paint_stroke(cairo_t* cr) {
   line_.paint_spans(cr, grid_, spans_of(spans_));
 }
 
-void SerieRaster::stroke_dense() {
-  SegmentStroker stroker(grid_, spans_, style_);
-  stroke_envelope(dense_, grid_, style_.half_width, stroker, spans_);
-}
+void SerieRaster::stroke_dense() { envelope_stroke_.widen(dense_, grid_, style_.half_width, spans_); }
 
 void SerieRaster::fill_under(double baseline) {
   const float base = static_cast<float>(std::clamp(target_.mask_y(baseline), -2.0, target_.height + 2.0));

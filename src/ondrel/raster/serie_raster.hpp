@@ -5,6 +5,7 @@
 #include <ondrel/projection/time_scale.hpp>
 #include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/coverage_mask.hpp>
+#include <ondrel/raster/envelope_stroke.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/strip_grid.hpp>
 #include <ondrel/raster/strip_pen.hpp>
@@ -62,6 +63,7 @@ private:
   StripGrid grid_;
   StrokeStyle style_;
   CenterlineEnvelope dense_;
+  EnvelopeStroke envelope_stroke_;
   CenterlineEnvelope centre_;
   StripSpans spans_;
   std::vector<BarStrip> bars_;

@@ -96,15 +96,22 @@ void ColumnShades::flush() {
 }
 
 void ColumnShades::add(double left, double right) {
+  // Both within 0 .. width once clamped, where a conversion takes the floor.
   left = std::max(left, 0.0);
   right = std::min(right, static_cast<double>(target_.width));
-  const int first = static_cast<int>(std::floor(left));
-  const int last = static_cast<int>(std::ceil(right)) - 1;
+  if (!(left < right)) return;
+  const int first = static_cast<int>(left);
+  int last = static_cast<int>(right);
+  if (last == right) --last;  // a passage ending on a column's edge covers none of it
+  covered_ = true;
+  if (first == last) {
+    // Most passages of a noisy band: a sliver of one column.
+    cover_[first] = std::min(1.0f, cover_[first] + static_cast<float>(right - left));
+    return;
+  }
   for (int column = first; column <= last; ++column) {
     const double overlap = std::min(right, column + 1.0) - std::max(left, static_cast<double>(column));
-    if (!(overlap > 0)) continue;
     cover_[column] = std::min(1.0f, cover_[column] + static_cast<float>(overlap));
-    covered_ = true;
   }
 }
 
