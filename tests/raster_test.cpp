@@ -361,6 +361,13 @@ TEST(CoverageMask, SlopedPartsCoverEachRowByTheIntegralOverIt) {
       {"beyond both edges", {{-40, 30.5f, 100, 200, 1}}},
       {"a band across the baseline", {{15.5f, 70.25f, 70.25f, 70.25f, 0.6f}, {70.25f, 70.25f, 70.25f, 121.5f, 0.4f}}},
       {"a short column", {{40.5f, 52.25f, 52.25f, 60, 1}}},
+      {"a few rows of rise and of fall, sharing a row", {{10.5f, 14.25f, 14.75f, 18.5f, 1}}},
+      {"a few rows of rise to a whole row", {{3.25f, 9, 9, 60.5f, 0.9f}}},
+      {"corners in a row beside one another", {{20.1f, 20.6f, 21.8f, 25.5f, 0.7f}}},
+      {"a few rows of rise past the top", {{-3.5f, 2.75f, 40, 40, 1}}},
+      {"a few rows of fall past the bottom", {{100, 100, 146.5f, 152.25f, 1}}},
+      {"a few rows of rise, a long fall", {{10.5f, 13.5f, 50, 90.5f, 1}}},
+      {"short slopes of two profiles in one row", {{60.5f, 63.25f, 70.5f, 70.5f, 0.5f}, {62.75f, 66.5f, 70.5f, 70.5f, 0.5f}}},
   };
   detail::CoverageMask mask;
   for (const Frame& frame : frames) {

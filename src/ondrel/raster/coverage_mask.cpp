@@ -69,6 +69,51 @@ void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
   const int begin = std::max(0, static_cast<int>(std::floor(std::max(profile.a, -1.0f))));
   const int end = std::min(height, static_cast<int>(std::ceil(std::min<float>(profile.d, height + 1.0f))));
   if (begin >= end) return;
+  // Floors and ceilings within begin .. end, by conversion: what lies between is positive.
+  const auto floor_in = [&](float y) {
+    if (!(y > begin)) return begin;
+    return y < end ? static_cast<int>(y) : end;
+  };
+  const auto ceil_in = [&](float y) {
+    if (!(y > begin)) return begin;
+    if (!(y < end)) return end;
+    const int row = static_cast<int>(y);
+    return row < y ? row + 1 : row;
+  };
+  const int rise_begin = ceil_in(profile.a), rise_end = floor_in(profile.b);
+  const int fall_begin = ceil_in(profile.c), fall_end = floor_in(profile.d);
+  if (rise_end - rise_begin >= kShortRamp || fall_end - fall_begin >= kShortRamp) {
+    add_long_sloped(profile, weight, begin, end);
+    return;
+  }
+  rows_begin_ = std::min(rows_begin_, begin);
+  rows_end_ = std::max(rows_end_, end);
+  const int flat_begin = ceil_in(profile.b), flat_end = floor_in(profile.c);
+  if (flat_begin < flat_end) {
+    const double value = weight * profile.value;
+    steps_[flat_begin] += static_cast<float>(value);
+    steps_[flat_end] -= static_cast<float>(value);
+    touch(flat_begin);
+    touch(flat_end);
+  }
+  // Every row that a sloped part or a corner reaches takes its share of the integral:
+  // the rise's from the top corner's row to the bottom one's, the fall's likewise, below
+  // the rise's last.
+  const auto add_rows = [&](int from, int to) {
+    if (from >= to) return;
+    double above = profile.integral_to(from);
+    for (int y = from; y < to; ++y) {
+      const double below = profile.integral_to(y + 1.0);
+      direct_[y] += static_cast<float>(weight * (below - above));
+      touch(y);
+      above = below;
+    }
+  };
+  add_rows(floor_in(profile.a), flat_begin);
+  add_rows(std::max(flat_begin, floor_in(profile.c)), ceil_in(profile.d));
+}
+
+void CoverageMask::add_long_sloped(const StripProfile& profile, double weight, int begin, int end) {
   rows_begin_ = std::min(rows_begin_, begin);
   rows_end_ = std::max(rows_end_, end);
   const auto clipped = [&](double row) {
@@ -164,7 +209,7 @@ void CoverageMask::write_column(int column) {
   }
   float* const direct = direct_.data();
   float* const steps = steps_.data();
-  float* const slopes = slopes_.data();
+  double* const slopes = slopes_.data();
   uint64_t* const touched = touched_.data();
   int inked = 0;
   const auto level_of = [](double coverage) {

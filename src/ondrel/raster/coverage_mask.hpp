@@ -75,6 +75,9 @@ private:
   /// Rows `top` .. `bottom` wholly covered by `weight`.
   void add_box(double top, double bottom, double weight);
   void add_sloped(const StripProfile& profile, double weight);
+  /// As `add_sloped` for a profile with a sloped part of at least kShortRamp rows, which
+  /// are summed as a ramp, within rows `begin` .. `end`.
+  void add_long_sloped(const StripProfile& profile, double weight, int begin, int end);
   /// Rows `from` .. `to` covered by `first` on the first and `slope` more on each next.
   void add_ramp(int from, int to, double first, double slope);
   void add_row(int y, double coverage) {
@@ -151,7 +154,9 @@ private:
   // sloped parts, slopes whose running sum the coverage grows by from row to row.
   std::vector<float> direct_;
   std::vector<float> steps_;
-  std::vector<float> slopes_;
+  // Doubles: the float steps of ramps that end where others begin cancel exactly, and
+  // the level below runs on as one run instead of drifting.
+  std::vector<double> slopes_;
   // One column's levels, for the columns blended without the mask.
   std::vector<unsigned char> column_levels_;
   bool sloped_ = false;  // whether the column being summed holds any slope
