@@ -39,6 +39,7 @@ void CoverageMask::reset(const RasterTarget& target) {
     direct_.assign(target.height + 5, 0);
     steps_.assign(target.height + 5, 0);
     slopes_.assign(target.height + 2, 0);
+    column_levels_.assign(target.height, 0);
     touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
     written_bottom_.assign(target.width, 0);
@@ -365,6 +366,15 @@ void CoverageMask::write_span_column(int column, int begin, int end) {
   if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end)) ink(column, begin, end);
 }
 
+void CoverageMask::blend_span_column(const Straight& straight, int column, int begin, int end) {
+  if (begin >= end) return;
+  unsigned char* const levels = column_levels_.data();
+  write_levels(levels, 1, direct_.data(), steps_.data(), begin, end);
+  const std::ptrdiff_t stride = straight.pixels.stride;
+  blend_column_through(straight.pixels.origin + begin * stride + column, stride, levels + begin, straight.color,
+                       end - begin);
+}
+
 void CoverageMask::place(cairo_t* cr) const {
   cairo_identity_matrix(cr);
   cairo_surface_mark_dirty(surface_);
@@ -444,6 +454,14 @@ std::optional<CoverageMask::Pixels> CoverageMask::pixels_under(cairo_t* cr) cons
                            static_cast<std::ptrdiff_t>(target_.pixel_top) * stride +
                            static_cast<std::ptrdiff_t>(target_.pixel_left);
   return Pixels{surface, origin, stride};
+}
+
+std::optional<CoverageMask::Straight> CoverageMask::straight_in_one_color(cairo_t* cr) const {
+  const std::optional<Pixels> pixels = pixels_under(cr);
+  if (!pixels) return std::nullopt;
+  const std::optional<uint32_t> solid = solid_color(cr);
+  if (!solid) return std::nullopt;
+  return Straight{*pixels, *solid};
 }
 
 void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {

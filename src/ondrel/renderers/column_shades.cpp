@@ -51,6 +51,12 @@ Premultiplied atop(const Premultiplied& below, const Premultiplied& above) {
           atop_component(below.blue, above.blue, a, b), atop_component(a, b, a, b)};
 }
 
+Premultiplied over(const Premultiplied& above, const Premultiplied& below) {
+  const double left = 1 - above.alpha;
+  return {above.red + below.red * left, above.green + below.green * left, above.blue + below.blue * left,
+          above.alpha + below.alpha * left};
+}
+
 bool solid_source(cairo_t* cr, Premultiplied& color) {
   double red = 0, green = 0, blue = 0, alpha = 0;
   if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) return false;
