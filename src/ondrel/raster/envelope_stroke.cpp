@@ -2,40 +2,155 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Ondrel::detail {
 
 namespace {
 
-// Widens strips [first, last], which centres_within keeps within the grid.
-void widen(long first, long last, double top, double bottom, StripSpans& spans) {
-  for (long j = first; j <= last; ++j) spans.widen_within(j, top, bottom);
+// Around a turn, half a width and a little more: the turns next to it that reach nearly
+// as far lie elsewhere in the strip.
+float turn_reach(float half_width) { return half_width + static_cast<float>(StripGrid::kWidth) / 4; }
+
+// Four strips' worth of the same arithmetic, one in each lane.
+using Floats = float __attribute__((vector_size(16)));
+
+template <typename T>
+T load(const float* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+template <typename T>
+void store(float* at, const T& value) {
+  std::memcpy(at, &value, sizeof value);
+}
+
+// std::min and std::max, lane by lane for vectors, and a value in every lane.
+template <typename T>
+T smaller(T a, T b) {
+  return b < a ? b : a;
+}
+template <typename T>
+T larger(T a, T b) {
+  return a < b ? b : a;
+}
+template <typename T>
+T all(float value) {
+  return T{} + value;
 }
 
 }  // namespace
 
-void stroke_envelope(const CenterlineEnvelope& envelope, const StripGrid& grid, double half_width,
-                     SegmentStroker& stroker, StripSpans& spans) {
+// The arrays of EnvelopeStroke::Reach, from the strip that adds to strip 0.
+struct EnvelopeStroke::Sources {
+  const float *left, *right, *start, *end, *slope, *side, *pad;
+  const float *peak_x, *peak_top, *peak_bottom, *trough_x, *trough_top, *trough_bottom;
+};
+
+// What the strips `sources` hold for strips j.. add to those strips, whose centres lie at
+// `c`, and widens them in `tops` and `bottoms`.
+template <typename T>
+inline void EnvelopeStroke::widen_strips(const Sources& s, int j, T c, float reach, float* tops, float* bottoms) {
+  const T none_top = all<T>(HUGE_VALF), none_bottom = all<T>(-HUGE_VALF), within = all<T>(reach);
+  const T left = load<T>(s.left + j), slope = load<T>(s.slope + j), side = load<T>(s.side + j);
+  const T pad = load<T>(s.pad + j);
+  const T x0 = larger(c - side, left), x1 = smaller(c + side, load<T>(s.right + j));
+  const T y0 = load<T>(s.start + j) + (x0 - left) * slope, y1 = load<T>(s.end + j) + (x1 - left) * slope;
+  const auto on_chord = x0 <= x1;
+  T top = on_chord ? smaller(y0, y1) - pad : none_top;
+  T bottom = on_chord ? larger(y0, y1) + pad : none_bottom;
+  const T to_peak = c - load<T>(s.peak_x + j), to_trough = c - load<T>(s.trough_x + j);
+  const auto by_peak = larger(to_peak, -to_peak) <= within, by_trough = larger(to_trough, -to_trough) <= within;
+  top = smaller(top, by_peak ? load<T>(s.peak_top + j) : none_top);
+  bottom = larger(bottom, by_peak ? load<T>(s.peak_bottom + j) : none_bottom);
+  top = smaller(top, by_trough ? load<T>(s.trough_top + j) : none_top);
+  bottom = larger(bottom, by_trough ? load<T>(s.trough_bottom + j) : none_bottom);
+  store(tops, smaller(load<T>(tops), top));
+  store(bottoms, larger(load<T>(bottoms), bottom));
+}
+
+void EnvelopeStroke::Reach::resize(int count) {
+  for (std::vector<float>* v : {&left, &right, &start, &end, &slope, &side, &pad, &peak_x, &peak_top, &peak_bottom,
+                                &trough_x, &trough_top, &trough_bottom}) {
+    v->resize(count);
+  }
+}
+
+void EnvelopeStroke::widen(const CenterlineEnvelope& envelope, const StripGrid& grid, double half_width,
+                           StripSpans& spans) {
   if (!(half_width > 0)) return;  // a line of no width covers nothing, as Cairo strokes it
-  // Around a turn, half a width and a little more: the turns next to it that reach
-  // nearly as far lie elsewhere in the strip.
-  const double reach = half_width + StripGrid::kWidth / 4;
+  const float h = static_cast<float>(half_width);
+  take(envelope, h);
+  // A strip reaches the strips whose centres lie within its own less a quarter of a
+  // strip and a turn's reach (a little to spare for rounding).
+  const int most = static_cast<int>((turn_reach(h) + StripGrid::kWidth / 2 + 1.0 / 64) * StripGrid::kPerPixel);
+  const int count = spans.count();
+  for (int offset = -most; offset <= most; ++offset) {
+    const int from = std::max(0, envelope.begin() - offset), to = std::min(count, envelope.end() - offset);
+    if (from < to) widen_at(offset, from, to, grid, h, spans);
+  }
+}
+
+void EnvelopeStroke::take(const CenterlineEnvelope& envelope, float half_width) {
+  Reach& r = reach_;
+  if (static_cast<int>(r.left.size()) < envelope.count()) r.resize(envelope.count());
   for (int k = envelope.begin(); k < envelope.end(); ++k) {
+    r.left[k] = HUGE_VALF;
+    r.right[k] = -HUGE_VALF;
+    r.start[k] = r.end[k] = r.slope[k] = r.side[k] = r.pad[k] = 0;
+    r.peak_x[k] = r.trough_x[k] = HUGE_VALF;
+    r.peak_top[k] = r.trough_top[k] = HUGE_VALF;
+    r.peak_bottom[k] = r.trough_bottom[k] = -HUGE_VALF;
     if (envelope.empty(k)) continue;
     const CenterlineEnvelope::Strip& s = envelope.strip(k);
-    stroker.chord(s.left, s.first, s.right, s.last);
-    const float chord_top = std::min(s.first, s.last), chord_bottom = std::max(s.first, s.last);
-    const bool peak = s.lowest < chord_top, trough = s.highest > chord_bottom;
-    long peak_first = 0, peak_last = -1, trough_first = 0, trough_last = -1;
-    if (peak) centres_within(grid, s.lowest_x - reach, s.lowest_x + reach, peak_first, peak_last);
-    if (trough) centres_within(grid, s.highest_x - reach, s.highest_x + reach, trough_first, trough_last);
-    if (peak && trough && peak_first == trough_first && peak_last == trough_last) {
-      // Both turns widen the same strips, by their hull.
-      widen(peak_first, peak_last, s.lowest, s.highest, spans);
-      continue;
+    const float ex = s.right - s.left, ey = s.last - s.first;
+    const float length = std::sqrt(ex * ex + ey * ey);
+    if (length > 0 && std::isfinite(length)) {
+      // A chord of no width is all at x = left: from its first y to its last.
+      r.left[k] = s.left;
+      r.right[k] = s.right;
+      r.start[k] = s.first;
+      r.end[k] = ex > 0 ? s.first : s.last;
+      r.slope[k] = ex > 0 ? ey / ex : 0;
+      r.side[k] = half_width * std::abs(ey) / length;
+      r.pad[k] = half_width * ex / length;
     }
-    widen(peak_first, peak_last, s.lowest, chord_top, spans);
-    widen(trough_first, trough_last, chord_bottom, s.highest, spans);
+    const float chord_top = std::min(s.first, s.last), chord_bottom = std::max(s.first, s.last);
+    if (s.lowest < chord_top) {
+      r.peak_x[k] = s.lowest_x;
+      r.peak_top[k] = s.lowest;
+      r.peak_bottom[k] = chord_top;
+    }
+    if (s.highest > chord_bottom) {
+      r.trough_x[k] = s.highest_x;
+      r.trough_top[k] = chord_bottom;
+      r.trough_bottom[k] = s.highest;
+    }
+  }
+}
+
+// What the strips `offset` to the right add to strips [from, to), four strips at a time.
+void EnvelopeStroke::widen_at(int offset, int from, int to, const StripGrid& grid, float half_width,
+                              StripSpans& spans) const {
+  const Reach& r = reach_;
+  const Sources sources{r.left.data() + offset,     r.right.data() + offset,       r.start.data() + offset,
+                        r.end.data() + offset,      r.slope.data() + offset,       r.side.data() + offset,
+                        r.pad.data() + offset,      r.peak_x.data() + offset,      r.peak_top.data() + offset,
+                        r.peak_bottom.data() + offset, r.trough_x.data() + offset, r.trough_top.data() + offset,
+                        r.trough_bottom.data() + offset};
+  // The centres lie on the 1/256 pixel grid, which a float holds exactly this far out.
+  const float centre0 = static_cast<float>(grid.center(0));
+  const float quarter = static_cast<float>(StripGrid::kWidth);
+  const float reach = turn_reach(half_width);
+  int j = from;
+  for (; j + 4 <= to; j += 4) {
+    const Floats c = centre0 + (Floats{0, 1, 2, 3} + static_cast<float>(j)) * quarter;
+    widen_strips<Floats>(sources, j, c, reach, spans.tops() + j, spans.bottoms() + j);
+  }
+  for (; j < to; ++j) {
+    widen_strips<float>(sources, j, centre0 + static_cast<float>(j) * quarter, reach, spans.tops() + j,
+                        spans.bottoms() + j);
   }
 }
 

@@ -90,11 +90,6 @@ inline Heading SegmentStroker::stroke(double ax, double ay, double bx, double by
   return {ex / length, ey / length, true};
 }
 
-void SegmentStroker::chord(double ax, double ay, double bx, double by) {
-  const double length = length_of(bx - ax, by - ay);
-  if (has_direction(length)) rectangle(ax, ay, bx, by, length);
-}
-
 // Inlined into each caller: a call would spill the caller's registers around the strips.
 __attribute__((always_inline)) inline void SegmentStroker::rectangle(double ax, double ay, double bx, double by,
                                                                      double length) {

@@ -65,8 +65,6 @@ public:
   /// `segment` from (ax, ay) to (bx, by) with the outer edges of its join there to the
   /// drawn segment arriving along `in` (see `join`), at once.
   Heading segment_after(const Heading& in, double ax, double ay, double bx, double by);
-  /// The rectangle of `segment` alone, for a segment that no join borders.
-  void chord(double ax, double ay, double bx, double by);
   /// What a join adds: its whole shape, or only its outer edges where the rectangles of
   /// both segments are drawn here, since each strip's hull then takes in the rest.
   enum class JoinPart { whole, outer_edges };
