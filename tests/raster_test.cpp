@@ -361,6 +361,13 @@ TEST(CoverageMask, SlopedPartsCoverEachRowByTheIntegralOverIt) {
       {"beyond both edges", {{-40, 30.5f, 100, 200, 1}}},
       {"a band across the baseline", {{15.5f, 70.25f, 70.25f, 70.25f, 0.6f}, {70.25f, 70.25f, 70.25f, 121.5f, 0.4f}}},
       {"a short column", {{40.5f, 52.25f, 52.25f, 60, 1}}},
+      {"a few rows of rise and of fall, sharing a row", {{10.5f, 14.25f, 14.75f, 18.5f, 1}}},
+      {"a few rows of rise to a whole row", {{3.25f, 9, 9, 60.5f, 0.9f}}},
+      {"corners in a row beside one another", {{20.1f, 20.6f, 21.8f, 25.5f, 0.7f}}},
+      {"a few rows of rise past the top", {{-3.5f, 2.75f, 40, 40, 1}}},
+      {"a few rows of fall past the bottom", {{100, 100, 146.5f, 152.25f, 1}}},
+      {"a few rows of rise, a long fall", {{10.5f, 13.5f, 50, 90.5f, 1}}},
+      {"short slopes of two profiles in one row", {{60.5f, 63.25f, 70.5f, 70.5f, 0.5f}, {62.75f, 66.5f, 70.5f, 70.5f, 0.5f}}},
   };
   detail::CoverageMask mask;
   for (const Frame& frame : frames) {
@@ -466,7 +473,9 @@ TEST(CoverageMask, SpansPaintThePixelsOfTheBoxesOfTheirStrips) {
   // writer and pixman within two: frame after frame on kept masks, in sizes of one to a
   // few tiles, on a background of many colours, in opaque and translucent colours, with
   // spans reaching past either edge, ending on whole rows or within a hair of them,
-  // within one row, steps of a staircase and strips of nothing.
+  // within one row, steps of a staircase and strips of nothing. The same spans painted
+  // as they are summed, on a mask kept through frames that take either way (straight
+  // within one rectangle, through the mask within two), give the same pixels.
   struct Shape {
     const char* name;
     float (*top)(double u, double v, int height);
@@ -491,7 +500,7 @@ TEST(CoverageMask, SpansPaintThePixelsOfTheBoxesOfTheirStrips) {
   const int sizes[][2] = {{1, 1}, {7, 90}, {40, 130}, {101, 61}};
   for (const auto& size : sizes) {
     const int width = size[0], height = size[1], gap = width / 2;
-    detail::CoverageMask spans_mask, boxes_mask;
+    detail::CoverageMask spans_mask, boxes_mask, streamed_mask;
     for (int frame = 0; frame < 12; ++frame) {
       const Shape& shape = shapes[frame % std::size(shapes)];
       const auto& colour = colours[frame % std::size(colours)];
@@ -503,27 +512,30 @@ TEST(CoverageMask, SpansPaintThePixelsOfTheBoxesOfTheirStrips) {
         bottoms[j] = shape.bottom(tops[j], uniform(), v, height);
         if (uniform() < 0.1) std::swap(tops[j], bottoms[j]);  // nothing
       }
-      Canvas direct(width, height), through_pixman(width, height);
-      for (Canvas* canvas : {&direct, &through_pixman}) {
+      Canvas direct(width, height), through_pixman(width, height), streamed(width, height);
+      const bool stream_through_mask = frame % 3 == 2 && width > 2;
+      for (Canvas* canvas : {&direct, &through_pixman, &streamed}) {
         for (int band = 0; band < 8; ++band) {
           canvas->ctx->set_source_rgba(band / 7.0, 1 - band / 7.0, 0.5, 0.1 * band);
           canvas->ctx->rectangle(0, band * height / 8.0, width, height / 8.0 + 1);
           canvas->ctx->fill();
         }
       }
-      if (width > 2) {
-        through_pixman.ctx->rectangle(0, 0, gap, height);
-        through_pixman.ctx->rectangle(gap + 1, 0, width - gap - 1, height);
-        through_pixman.ctx->clip();
+      for (Canvas* canvas : {&through_pixman, &streamed}) {
+        if (width <= 2 || (canvas == &streamed && !stream_through_mask)) continue;
+        canvas->ctx->rectangle(0, 0, gap, height);
+        canvas->ctx->rectangle(gap + 1, 0, width - gap - 1, height);
+        canvas->ctx->clip();
       }
       const auto target = detail::raster_target(direct.ctx->cobj());
       ASSERT_TRUE(target);
-      spans_mask.reset(*target);
-      spans_mask.fill_spans(grid, [&](int j, float& top, float& bottom) {
+      const auto span = [&](int j, float& top, float& bottom) {
         top = tops[j];
         bottom = bottoms[j];
         return top < bottom;
-      });
+      };
+      spans_mask.reset(*target);
+      spans_mask.fill_spans(grid, span);
       boxes_mask.reset(*target);
       boxes_mask.fill(grid, [&](int j, detail::StripProfile* out, double&, double&) {
         if (!(tops[j] < bottoms[j])) return 0;
@@ -531,21 +543,28 @@ TEST(CoverageMask, SpansPaintThePixelsOfTheBoxesOfTheirStrips) {
         return 1;
       });
       ASSERT_EQ(spans_mask.empty(), boxes_mask.empty()) << shape.name;
-      for (Canvas* canvas : {&direct, &through_pixman}) {
+      for (Canvas* canvas : {&direct, &through_pixman, &streamed}) {
         canvas->ctx->set_source_rgba(colour.red, colour.green, colour.blue, colour.alpha);
       }
       spans_mask.paint(direct.ctx->cobj());
       boxes_mask.paint(through_pixman.ctx->cobj());
-      direct.surface->flush();
-      through_pixman.surface->flush();
+      streamed_mask.reset(*target);
+      streamed_mask.paint_spans(streamed.ctx->cobj(), grid, span);
+      for (Canvas* canvas : {&direct, &through_pixman, &streamed}) canvas->surface->flush();
+      const auto row = [](const Canvas& canvas, int y) {
+        return reinterpret_cast<const uint32_t*>(canvas.surface->get_data() + y * canvas.surface->get_stride());
+      };
       for (int y = 0; y < height; ++y) {
-        const auto* a = reinterpret_cast<const uint32_t*>(direct.surface->get_data() + y * direct.surface->get_stride());
-        const auto* b = reinterpret_cast<const uint32_t*>(through_pixman.surface->get_data() +
-                                                          y * through_pixman.surface->get_stride());
+        const uint32_t *a = row(direct, y), *b = row(through_pixman, y), *c = row(streamed, y);
         for (int x = 0; x < width; ++x) {
-          if (x == gap && width > 2) continue;
-          ASSERT_EQ(a[x], b[x]) << shape.name << ": pixel " << x << ", " << y << " of " << width << " x " << height
-                                << ", frame " << frame;
+          if (x != gap || width <= 2) {
+            ASSERT_EQ(a[x], b[x]) << shape.name << ": pixel " << x << ", " << y << " of " << width << " x "
+                                  << height << ", frame " << frame;
+          }
+          if (x != gap || !stream_through_mask) {
+            ASSERT_EQ(a[x], c[x]) << shape.name << ": pixel " << x << ", " << y << " of " << width << " x "
+                                  << height << " painted as summed, frame " << frame;
+          }
         }
       }
     }

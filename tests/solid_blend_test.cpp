@@ -176,6 +176,19 @@ TEST(SolidBlend, PixelsOfTheirOwnColourAndLevelTakeThePortableBytesAndPixmansOwn
       Ondrel::detail::blend_row_through(row_of_one.data() + start, levels.data() + start, one_color.data(), length);
       EXPECT_EQ(vector_solid, portable_solid) << "in one colour";
       EXPECT_EQ(vector_solid, row_of_one) << "in one colour, given once or per pixel";
+      // The row's pixels down a column instead, with others between them left as they are.
+      const std::vector<uint32_t> column_before = pixels(static_cast<int>(kStride) * (kWidth + kGuard), start + 1);
+      std::vector<uint32_t> vector_column = column_before, portable_column = column_before;
+      for (int i = 0; i < kWidth + kGuard; ++i) vector_column[i * kStride] = portable_column[i * kStride] = before[i];
+      Ondrel::detail::blend_column_through(vector_column.data() + start * kStride, kStride, levels.data() + start,
+                                           colors[5], length);
+      Ondrel::detail::blend_column_through_portable(portable_column.data() + start * kStride, kStride,
+                                                    levels.data() + start, colors[5], length);
+      EXPECT_EQ(vector_column, portable_column) << "down a column";
+      for (std::size_t i = 0; i < vector_column.size(); ++i) {
+        const uint32_t expected = i % kStride == 0 ? vector_solid[i / kStride] : column_before[i];
+        ASSERT_EQ(vector_column[i], expected) << "down a column, pixel " << i;
+      }
       for (int i = 0; i < kWidth + kGuard; ++i) {
         if (i < start || i >= start + length) {
           EXPECT_EQ(vector_row[i], before[i]) << "beside the row, pixel " << i;

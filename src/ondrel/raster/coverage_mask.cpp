@@ -39,6 +39,7 @@ void CoverageMask::reset(const RasterTarget& target) {
     direct_.assign(target.height + 5, 0);
     steps_.assign(target.height + 5, 0);
     slopes_.assign(target.height + 2, 0);
+    column_levels_.assign(target.height, 0);
     touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
     written_bottom_.assign(target.width, 0);
@@ -63,6 +64,30 @@ void CoverageMask::reset(const RasterTarget& target) {
   rows_end_ = 0;
 }
 
+namespace {
+
+// Rows of a profile within rows `begin` .. `end` (begin at least 0), by conversion: what
+// lies between them is positive, and anything else, NaN included, is clipped.
+int floor_within(float y, int begin, int end) {
+  if (!(y > begin)) return begin;
+  return y < end ? static_cast<int>(y) : end;
+}
+int ceil_within(float y, int begin, int end) {
+  if (!(y > begin)) return begin;
+  if (!(y < end)) return end;
+  const int row = static_cast<int>(y);
+  return row < y ? row + 1 : row;
+}
+// The row that holds the corner `y` within it, when that row lies in `begin` .. `end`;
+// else -1.
+int corner_row(float y, int begin, int end) {
+  if (!(y >= begin && y < end)) return -1;
+  const int row = static_cast<int>(y);
+  return row == y ? -1 : row;
+}
+
+}  // namespace
+
 void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
   const int height = target_.height;
   const int begin = std::max(0, static_cast<int>(std::floor(std::max(profile.a, -1.0f))));
@@ -70,22 +95,18 @@ void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
   if (begin >= end) return;
   rows_begin_ = std::min(rows_begin_, begin);
   rows_end_ = std::max(rows_end_, end);
-  const auto clipped = [&](double row) {
-    if (!(row > begin)) return begin;
-    return row < end ? static_cast<int>(row) : end;
-  };
   // Rows wholly within one part: the flat one through the steps, the sloped ones through
-  // the slopes, a few entries each whatever their height.
-  const double a = profile.a, b = profile.b, c = profile.c, d = profile.d, value = weight * profile.value;
-  const int flat_begin = clipped(std::ceil(b)), flat_end = clipped(std::floor(c));
+  // the slopes or row by row, and the rows holding a corner by their share of the integral.
+  const double value = weight * profile.value;
+  const int flat_begin = ceil_within(profile.b, begin, end), flat_end = floor_within(profile.c, begin, end);
   if (flat_begin < flat_end) {
     steps_[flat_begin] += static_cast<float>(value);
     steps_[flat_end] -= static_cast<float>(value);
     touch(flat_begin);
     touch(flat_end);
   }
-  // A few rows each take their share of the integral, cheaper than a ramp to sum.
   const auto add_rows = [&](int from, int to) {
+    if (from >= to) return;
     double above = profile.integral_to(from);
     for (int y = from; y < to; ++y) {
       const double below = profile.integral_to(y + 1.0);
@@ -94,28 +115,36 @@ void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
       above = below;
     }
   };
-  const int rise_begin = clipped(std::ceil(a)), rise_end = clipped(std::floor(b));
-  if (rise_end - rise_begin >= kShortRamp) {
+  const int rise_begin = ceil_within(profile.a, begin, end), rise_end = floor_within(profile.b, begin, end);
+  const int fall_begin = ceil_within(profile.c, begin, end), fall_end = floor_within(profile.d, begin, end);
+  const bool long_rise = rise_end - rise_begin >= kShortRamp, long_fall = fall_end - fall_begin >= kShortRamp;
+  if (!long_rise && !long_fall) {
+    // A few rows each, as most are: the rise's rows from the top corner's row to the
+    // bottom one's, the fall's likewise, below the rise's last.
+    add_rows(floor_within(profile.a, begin, end), flat_begin);
+    add_rows(std::max(flat_begin, floor_within(profile.c, begin, end)), ceil_within(profile.d, begin, end));
+    return;
+  }
+  const double a = profile.a, b = profile.b, c = profile.c, d = profile.d;
+  if (long_rise) {
     const double slope = value / (b - a);
     add_ramp(rise_begin, rise_end, slope * (rise_begin + 0.5 - a), slope);
   } else {
     add_rows(rise_begin, rise_end);
   }
-  const int fall_begin = clipped(std::ceil(c)), fall_end = clipped(std::floor(d));
-  if (fall_end - fall_begin >= kShortRamp) {
+  if (long_fall) {
     const double slope = value / (d - c);
     add_ramp(fall_begin, fall_end, slope * (d - fall_begin - 0.5), -slope);
   } else {
     add_rows(fall_begin, fall_end);
   }
-  // The rows holding a corner take their share of the integral.
   int last = -1;
-  for (const double corner : {a, b, c, d}) {
-    const double row = std::floor(corner);
-    if (row == corner || !(row >= begin && row < end) || static_cast<int>(row) == last) continue;
-    last = static_cast<int>(row);
-    direct_[last] += static_cast<float>(weight * (profile.integral_to(row + 1) - profile.integral_to(row)));
-    touch(last);
+  for (const float corner : {profile.a, profile.b, profile.c, profile.d}) {
+    const int row = corner_row(corner, begin, end);
+    if (row < 0 || row == last) continue;
+    last = row;
+    direct_[row] += static_cast<float>(weight * (profile.integral_to(row + 1.0) - profile.integral_to(row)));
+    touch(row);
   }
 }
 
@@ -163,7 +192,7 @@ void CoverageMask::write_column(int column) {
   }
   float* const direct = direct_.data();
   float* const steps = steps_.data();
-  float* const slopes = slopes_.data();
+  double* const slopes = slopes_.data();
   uint64_t* const touched = touched_.data();
   int inked = 0;
   const auto level_of = [](double coverage) {
@@ -337,6 +366,15 @@ void CoverageMask::write_span_column(int column, int begin, int end) {
   if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end)) ink(column, begin, end);
 }
 
+void CoverageMask::blend_span_column(const Straight& straight, int column, int begin, int end) {
+  if (begin >= end) return;
+  unsigned char* const levels = column_levels_.data();
+  write_levels(levels, 1, direct_.data(), steps_.data(), begin, end);
+  const std::ptrdiff_t stride = straight.pixels.stride;
+  blend_column_through(straight.pixels.origin + begin * stride + column, stride, levels + begin, straight.color,
+                       end - begin);
+}
+
 void CoverageMask::place(cairo_t* cr) const {
   cairo_identity_matrix(cr);
   cairo_surface_mark_dirty(surface_);
@@ -352,6 +390,20 @@ void CoverageMask::place(cairo_t* cr) const {
 }
 
 namespace {
+
+// Calls `f(first, end)` for each stretch of the columns from `left` to `right` that
+// `shows`: a transparent colour changes no pixel, and a band's colours leave most columns
+// transparent.
+template <typename Shows, typename F>
+void each_showing_stretch(int left, int right, Shows shows, F f) {
+  while (left < right) {
+    while (left < right && !shows(left)) ++left;
+    int end = left;
+    while (end < right && shows(end)) ++end;
+    if (left < end) f(left, end);
+    left = end;
+  }
+}
 
 bool same_place(const RasterTarget& a, const RasterTarget& b) {
   return a.width == b.width && a.height == b.height && a.pixel_left == b.pixel_left && a.pixel_top == b.pixel_top;
@@ -404,6 +456,14 @@ std::optional<CoverageMask::Pixels> CoverageMask::pixels_under(cairo_t* cr) cons
   return Pixels{surface, origin, stride};
 }
 
+std::optional<CoverageMask::Straight> CoverageMask::straight_in_one_color(cairo_t* cr) const {
+  const std::optional<Pixels> pixels = pixels_under(cr);
+  if (!pixels) return std::nullopt;
+  const std::optional<uint32_t> solid = solid_color(cr);
+  if (!solid) return std::nullopt;
+  return Straight{*pixels, *solid};
+}
+
 void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {
   uint32_t* const origin = pixels.origin;
   const std::ptrdiff_t stride = pixels.stride;
@@ -423,14 +483,17 @@ void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint
     // then what is left of each column.
     const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
     const bool cored = core_top < core_bottom;
+    const auto shows = [&](int column) { return blended[column - left] != 0; };
     if (cored) {
-      int first = left, end = right;
-      while (first < end && blended[first - left] == 0) ++first;
-      while (first < end && blended[end - 1 - left] == 0) --end;
-      blend_block(at(first, core_top), stride, blended + (first - left), end - first, core_bottom - core_top);
+      each_showing_stretch(left, right, shows, [&](int first, int end) {
+        blend_block(at(first, core_top), stride, blended + (first - left), end - first, core_bottom - core_top);
+      });
     }
     for (int four = left; four < right; four += 4) {
       const int four_end = std::min(right, four + 4);
+      bool any = false;
+      for (int column = four; column < four_end; ++column) any |= shows(column);
+      if (!any) continue;
       int top = 0, bottom = target_.height;
       for (int column = four; column < four_end; ++column) {
         top = std::max(top, run_top_[column]);
@@ -474,20 +537,18 @@ void CoverageMask::blend_bytes(const Pixels& pixels, const uint32_t* colors, uin
       }
     }
   };
-  const auto transparent = [&](int column) { return (colors ? colors[column] : solid) == 0; };
+  const auto shows = [&](int column) { return (colors ? colors[column] : solid) != 0; };
   for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
     if (tile_top_[tile] >= tile_bottom_[tile]) continue;
-    int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
-    // Transparent columns at either end change nothing.
-    while (left < right && transparent(left)) ++left;
-    while (left < right && transparent(right - 1)) --right;
-    if (left >= right) continue;
-    if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
-      blend_rows(left, right, tile_top_[tile], core_top_[tile]);
-      blend_rows(left, right, core_bottom_[tile], tile_bottom_[tile]);
-    } else {
-      blend_rows(left, right, tile_top_[tile], tile_bottom_[tile]);
-    }
+    const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
+    each_showing_stretch(left, right, shows, [&](int first, int end) {
+      if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
+        blend_rows(first, end, tile_top_[tile], core_top_[tile]);
+        blend_rows(first, end, core_bottom_[tile], tile_bottom_[tile]);
+      } else {
+        blend_rows(first, end, tile_top_[tile], tile_bottom_[tile]);
+      }
+    });
   }
 }
 

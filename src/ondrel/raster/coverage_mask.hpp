@@ -40,6 +40,12 @@ public:
   /// `span(j, top, bottom)` sets strip j's span and returns whether it holds one.
   template <typename Spans>
   void fill_spans(const StripGrid& grid, Spans span);
+  /// Paints the context's source through the coverage that `fill_spans` sets from
+  /// `span`, as `fill_spans` and then `paint` would. Where `paint` would blend the mask
+  /// straight into an image in a solid colour, each column is blended as it is summed
+  /// and the mask keeps what it held.
+  template <typename Spans>
+  void paint_spans(cairo_t* cr, const StripGrid& grid, Spans span);
 
   /// Paints the context's source through the mask (nothing when it is empty).
   ///
@@ -83,6 +89,10 @@ private:
   /// reaches below row 0 and starts above the last row, and widens `begin` .. `end` to
   /// the rows it holds.
   void add_span(double top, double bottom, double weight, int& begin, int& end);
+  /// Sums each pixel column of the strips' spans (see `fill_spans`), then calls
+  /// `column_done(column, begin, end)` with the rows the column holds.
+  template <typename Spans, typename Column>
+  void sum_span_columns(const StripGrid& grid, Spans span, Column column_done);
   /// Writes rows `begin` .. `end` of `column` from the spans added, row by row.
   void write_span_column(int column, int begin, int end);
   /// Sets rows `from` .. `to` of `column` to nothing.
@@ -110,6 +120,16 @@ private:
     std::ptrdiff_t stride;  // in pixels
   };
   std::optional<Pixels> pixels_under(cairo_t* cr) const;
+  /// The pixels under the mask and the context's solid colour (premultiplied ARGB32),
+  /// where `paint` blends the mask's bytes straight in that one colour.
+  struct Straight {
+    Pixels pixels;
+    uint32_t color;
+  };
+  std::optional<Straight> straight_in_one_color(cairo_t* cr) const;
+  /// Blends rows `begin` .. `end` of `column` from the spans added straight into
+  /// `straight`'s pixels; the mask's bytes stay as the last fill left them.
+  void blend_span_column(const Straight& straight, int column, int begin, int end);
   /// Whether the user-space rectangle `r` covers every pixel of the mask wholly.
   bool covers_mask(const cairo_rectangle_t& r) const;
   /// Blends the runs of one coverage into `pixels` as pixman blends them through the
@@ -131,7 +151,11 @@ private:
   // sloped parts, slopes whose running sum the coverage grows by from row to row.
   std::vector<float> direct_;
   std::vector<float> steps_;
-  std::vector<float> slopes_;
+  // Doubles: the float steps of ramps that end where others begin cancel exactly, and
+  // the level below runs on as one run instead of drifting.
+  std::vector<double> slopes_;
+  // One column's levels, for the columns blended without the mask.
+  std::vector<unsigned char> column_levels_;
   bool sloped_ = false;  // whether the column being summed holds any slope
   // A bit per row whose entry is set: between them the coverage runs on unchanged.
   std::vector<uint64_t> touched_;
@@ -212,8 +236,8 @@ inline void CoverageMask::add_span(double top, double bottom, double weight, int
   end = std::max(end, last_partly ? last + 1 : full_end);
 }
 
-template <typename Spans>
-void CoverageMask::fill_spans(const StripGrid& grid, Spans span) {
+template <typename Spans, typename Column>
+void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column column_done) {
   // The strips from index(column) to index(column + 1), which on the grid's 1/256 pixel
   // lie kPerPixel apart from column to column and overlap each column alike.
   constexpr int kStrips = StripGrid::kPerPixel + 1;
@@ -236,9 +260,27 @@ void CoverageMask::fill_spans(const StripGrid& grid, Spans span) {
       }
       add_span(top, bottom, weights[k], begin, end);
     }
-    write_span_column(column, begin, end);
+    column_done(column, begin, end);
   }
+}
+
+template <typename Spans>
+void CoverageMask::fill_spans(const StripGrid& grid, Spans span) {
+  sum_span_columns(grid, span, [this](int column, int begin, int end) { write_span_column(column, begin, end); });
   runs_in_mask_ = false;
+}
+
+template <typename Spans>
+void CoverageMask::paint_spans(cairo_t* cr, const StripGrid& grid, Spans span) {
+  const std::optional<Straight> straight = straight_in_one_color(cr);
+  if (!straight) {
+    fill_spans(grid, span);
+    paint(cr);
+    return;
+  }
+  sum_span_columns(grid, span,
+                   [this, &straight](int column, int begin, int end) { blend_span_column(*straight, column, begin, end); });
+  cairo_surface_mark_dirty(straight->pixels.surface);
 }
 
 template <typename Profiles>

@@ -30,9 +30,6 @@ inline bool step_of(double pixels, int64_t& steps) {
 
 inline double pixels(int64_t steps) { return static_cast<double>(steps) * kPixelsPerStep; }
 
-// Cairo's halving: p + ((q - p) >> 1), rounding down.
-inline int64_t halfway(int64_t p, int64_t q) { return p + ((q - p) >> 1); }
-
 }  // namespace cubic_chords
 
 inline bool FixedKnots::of(const Knots& k, FixedKnots& f) {
@@ -45,38 +42,41 @@ inline bool FixedKnots::of(const Knots& k, FixedKnots& f) {
 /// same chords, told apart by the same test on the same (exact) pixel positions.
 template <typename To>
 void flatten_fixed_cubic(const FixedKnots& k, int halvings, To&& to) {
-  using cubic_chords::halfway;
   using cubic_chords::pixels;
-  // Depth first, the earlier half on top: at most one pending half per halving.
-  struct Pending {
-    FixedKnots knots;
+  // Halving commutes with a shift by whole steps, and the test reads the knots from the
+  // first one: each part is kept from its first knot, where neither needs a subtraction.
+  // In steps every distance is 256 times its pixels, exactly: so is the tolerance.
+  constexpr double kTolerance = kFlatteningTolerance * kFlatteningTolerance * 65536;  // squared steps
+  struct Part {
+    int64_t ax, ay;                  // the first knot
+    int64_t bx, by, cx, cy, dx, dy;  // the others, from it
     int halvings;
   };
-  Pending stack[32];
+  // Depth first, the earlier half on top: at most one pending half per halving.
+  Part stack[32];
   int size = 1;
-  stack[0] = {k, halvings < 31 ? halvings : 31};
+  stack[0] = {k.ax, k.ay, k.bx - k.ax, k.by - k.ay, k.cx - k.ax, k.cy - k.ay, k.dx - k.ax, k.dy - k.ay,
+              halvings < 31 ? halvings : 31};
   while (size > 0) {
-    Pending& top = stack[size - 1];
-    const FixedKnots c = top.knots;
-    // The test reads the knots from the first one, exact both ways: Cairo's own decision.
-    const Knots from_a{{0, 0},
-                       {pixels(c.bx - c.ax), pixels(c.by - c.ay)},
-                       {pixels(c.cx - c.ax), pixels(c.cy - c.ay)},
-                       {pixels(c.dx - c.ax), pixels(c.dy - c.ay)}};
-    if (top.halvings == 0 || flattening::squared_error(from_a) < kFlatteningTolerance * kFlatteningTolerance) {
-      to(pixels(c.dx), pixels(c.dy));
+    Part& p = stack[size - 1];
+    const auto d = [](int64_t steps) { return static_cast<double>(steps); };
+    const Knots from_a{{0, 0}, {d(p.bx), d(p.by)}, {d(p.cx), d(p.cy)}, {d(p.dx), d(p.dy)}};
+    if (p.halvings == 0 || flattening::within(from_a, kTolerance)) {
+      to(pixels(p.ax + p.dx), pixels(p.ay + p.dy));
       --size;
       continue;
     }
-    const int64_t abx = halfway(c.ax, c.bx), aby = halfway(c.ay, c.by);
-    const int64_t bcx = halfway(c.bx, c.cx), bcy = halfway(c.by, c.cy);
-    const int64_t cdx = halfway(c.cx, c.dx), cdy = halfway(c.cy, c.dy);
-    const int64_t abcx = halfway(abx, bcx), abcy = halfway(aby, bcy);
-    const int64_t bcdx = halfway(bcx, cdx), bcdy = halfway(bcy, cdy);
-    const int64_t mx = halfway(abcx, bcdx), my = halfway(abcy, bcdy);
-    const int left = top.halvings - 1;
-    top = {{mx, my, bcdx, bcdy, cdx, cdy, c.dx, c.dy}, left};
-    stack[size++] = {{c.ax, c.ay, abx, aby, abcx, abcy, mx, my}, left};
+    // Cairo's halving, p + ((q - p) >> 1), from a knot at 0.
+    const int64_t abx = p.bx >> 1, aby = p.by >> 1;
+    const int64_t bcx = p.bx + ((p.cx - p.bx) >> 1), bcy = p.by + ((p.cy - p.by) >> 1);
+    const int64_t cdx = p.cx + ((p.dx - p.cx) >> 1), cdy = p.cy + ((p.dy - p.cy) >> 1);
+    const int64_t abcx = abx + ((bcx - abx) >> 1), abcy = aby + ((bcy - aby) >> 1);
+    const int64_t bcdx = bcx + ((cdx - bcx) >> 1), bcdy = bcy + ((cdy - bcy) >> 1);
+    const int64_t mx = abcx + ((bcdx - abcx) >> 1), my = abcy + ((bcdy - abcy) >> 1);
+    const int left = p.halvings - 1;
+    const int64_t ax = p.ax, ay = p.ay;
+    p = {ax + mx, ay + my, bcdx - mx, bcdy - my, cdx - mx, cdy - my, p.dx - mx, p.dy - my, left};
+    stack[size++] = {ax, ay, abx, aby, abcx, abcy, mx, my, left};
   }
 }
 

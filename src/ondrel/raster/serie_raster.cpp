@@ -27,6 +27,16 @@ int fill_profiles(const CenterlineEnvelope::Strip& s, float base, StripProfile* 
   return 2;
 }
 
+// The strips' spans as CoverageMask::fill_spans reads them.
+auto spans_of(const StripSpans& spans) {
+  return [&spans](int j, float& top, float& bottom) {
+    if (spans.empty(j)) return false;
+    top = spans.top(j);
+    bottom = spans.bottom(j);
+    return true;
+  };
+}
+
 }  // namespace
 
 bool SerieRaster::strokes(cairo_t* cr, const RasterTarget& target) {
@@ -52,14 +62,16 @@ StripPen SerieRaster::start_line(cairo_t* cr, const RasterTarget& target, const 
 }
 
 void SerieRaster::stroke() {
-  envelope_stroke_.widen(dense_, grid_, style_.half_width, spans_);
-  line_.fill_spans(grid_, [this](int j, float& top, float& bottom) {
-    if (spans_.empty(j)) return false;
-    top = spans_.top(j);
-    bottom = spans_.bottom(j);
-    return true;
-  });
+  stroke_dense();
+  line_.fill_spans(grid_, spans_of(spans_));
 }
+
+void SerieRaster::paint_stroke(cairo_t* cr) {
+  stroke_dense();
+  line_.paint_spans(cr, grid_, spans_of(spans_));
+}
+
+void SerieRaster::stroke_dense() { envelope_stroke_.widen(dense_, grid_, style_.half_width, spans_); }
 
 void SerieRaster::fill_under(double baseline) {
   const float base = static_cast<float>(std::clamp(target_.mask_y(baseline), -2.0, target_.height + 2.0));

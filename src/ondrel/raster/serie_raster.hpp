@@ -30,6 +30,10 @@ public:
   StripPen start_line(cairo_t* cr, const RasterTarget& target, const TimeScale& mapping, bool with_fill);
   /// Makes the line's mask from what the pen drew.
   void stroke();
+  /// Paints what the pen drew in `cr`'s source, as `stroke` and then painting
+  /// `line_mask()` would; where it blends straight into the image it leaves the line's
+  /// mask empty.
+  void paint_stroke(cairo_t* cr);
   /// Makes the fill mask: the area between the centre line and `baseline` (user y).
   void fill_under(double baseline);
 
@@ -52,6 +56,8 @@ private:
     float cover_down, shortest_down, deepest_down;  // bars below it
   };
   void anchor(const RasterTarget& target, const TimeScale& mapping, int margin);
+  /// Widens the strips by the stroke of what the pen drew densely.
+  void stroke_dense();
 
   RasterTarget target_;
   StripGrid grid_;

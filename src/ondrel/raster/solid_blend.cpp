@@ -91,34 +91,82 @@ struct OneColor {
 #endif
 };
 
-template <typename Colors>
-void through_portable(uint32_t* pixels, const uint8_t* levels, Colors colors, int count) {
+// The pixels blended: along a row, or down a column.
+struct RowPixels {
+  uint32_t* pixels;
+  uint32_t& at(int i) const { return pixels[i]; }
+  RowPixels from(int i) const { return {pixels + i}; }
+#if defined(__SSE2__)
+  __m128i four(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i)); }
+  void put_four(int i, __m128i four) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), four); }
+#endif
+};
+struct ColumnPixels {
+  uint32_t* pixels;
+  std::ptrdiff_t stride;
+  uint32_t& at(int i) const { return pixels[i * stride]; }
+  ColumnPixels from(int i) const { return {pixels + i * stride, stride}; }
+#if defined(__SSE2__)
+  __m128i four(int i) const {
+    const uint32_t* const p = pixels + i * stride;
+    const auto one = [](uint32_t pixel) { return _mm_cvtsi32_si128(static_cast<int>(pixel)); };
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(one(p[0]), one(p[stride])),
+                              _mm_unpacklo_epi32(one(p[2 * stride]), one(p[3 * stride])));
+  }
+  void put_four(int i, __m128i four) const {
+    uint32_t* const p = pixels + i * stride;
+    p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(four));
+    p[stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(four, 1)));
+    p[2 * stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(four, 2)));
+    p[3 * stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(four, 3)));
+  }
+#endif
+};
+
+template <typename Pixels, typename Colors>
+void through_portable(Pixels pixels, const uint8_t* levels, Colors colors, int count) {
   for (int i = 0; i < count; ++i) {
-    if (levels[i] != 0) pixels[i] = over(pixels[i], SolidOver::of(colors.at(i), levels[i]));
+    if (levels[i] != 0) pixels.at(i) = over(pixels.at(i), SolidOver::of(colors.at(i), levels[i]));
   }
 }
 
-template <typename Colors>
-void through(uint32_t* pixels, const uint8_t* levels, Colors colors, int count) {
 #if defined(__SSE2__)
+// Four pixels from `i` through `four_levels`, one byte each, the first in the lowest.
+template <typename Pixels, typename Colors>
+void through_four(Pixels pixels, int i, uint32_t four_levels, Colors colors) {
   const __m128i zero = _mm_setzero_si128();
+  // Each level in the four bytes of its pixel.
+  __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four_levels));
+  spread = _mm_unpacklo_epi8(spread, spread);
+  spread = _mm_unpacklo_epi16(spread, spread);
+  const __m128i four_colors = colors.four(i);
+  const __m128i color_low = times_wide(_mm_unpacklo_epi8(four_colors, zero), _mm_unpacklo_epi8(spread, zero));
+  const __m128i color_high = times_wide(_mm_unpackhi_epi8(four_colors, zero), _mm_unpackhi_epi8(spread, zero));
+  pixels.put_four(i, over_four(pixels.four(i), _mm_packus_epi16(color_low, color_high),
+                               transparencies_wide(color_low), transparencies_wide(color_high)));
+}
+#endif
+
+template <typename Pixels, typename Colors>
+void through(Pixels pixels, const uint8_t* levels, Colors colors, int count) {
+#if defined(__SSE2__)
   int i = 0;
   for (; i + 4 <= count; i += 4) {
     uint32_t four_levels = 0;
     std::memcpy(&four_levels, levels + i, sizeof four_levels);
     if (four_levels == 0) continue;  // a mask's most common four bytes
-    // Each level in the four bytes of its pixel.
-    __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four_levels));
-    spread = _mm_unpacklo_epi8(spread, spread);
-    spread = _mm_unpacklo_epi16(spread, spread);
-    const __m128i four_colors = colors.four(i);
-    const __m128i color_low = times_wide(_mm_unpacklo_epi8(four_colors, zero), _mm_unpacklo_epi8(spread, zero));
-    const __m128i color_high = times_wide(_mm_unpackhi_epi8(four_colors, zero), _mm_unpackhi_epi8(spread, zero));
-    auto* const four = reinterpret_cast<__m128i*>(pixels + i);
-    _mm_storeu_si128(four, over_four(_mm_loadu_si128(four), _mm_packus_epi16(color_low, color_high),
-                                     transparencies_wide(color_low), transparencies_wide(color_high)));
+    through_four(pixels, i, four_levels, colors);
   }
-  through_portable(pixels + i, levels + i, colors.from(i), count - i);
+  if (i == count) return;
+  // The last one to three pixels as four, the others of no level.
+  uint32_t last[4] = {}, tints[4] = {}, last_levels = 0;
+  for (int k = 0; i + k < count; ++k) {
+    last[k] = pixels.at(i + k);
+    tints[k] = colors.at(i + k);
+    last_levels |= uint32_t{levels[i + k]} << 8 * k;
+  }
+  through_four(RowPixels{last}, 0, last_levels, EachColor{tints});
+  for (int k = 0; i + k < count; ++k) pixels.at(i + k) = last[k];
 #else
   through_portable(pixels, levels, colors, count);
 #endif
@@ -148,11 +196,16 @@ void blend_block_portable(uint32_t* pixels, std::ptrdiff_t stride, const uint32_
 }
 
 void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count) {
-  through_portable(pixels, levels, EachColor{colors}, count);
+  through_portable(RowPixels{pixels}, levels, EachColor{colors}, count);
 }
 
 void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, uint32_t color, int count) {
-  through_portable(pixels, levels, OneColor{color}, count);
+  through_portable(RowPixels{pixels}, levels, OneColor{color}, count);
+}
+
+void blend_column_through_portable(uint32_t* pixels, std::ptrdiff_t stride, const uint8_t* levels, uint32_t color,
+                                   int count) {
+  through_portable(ColumnPixels{pixels, stride}, levels, OneColor{color}, count);
 }
 
 void blend_row(uint32_t* pixels, int count, SolidOver blend) {
@@ -214,11 +267,15 @@ void blend_block(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors
 }
 
 void blend_row_through(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count) {
-  through(pixels, levels, EachColor{colors}, count);
+  through(RowPixels{pixels}, levels, EachColor{colors}, count);
 }
 
 void blend_row_through(uint32_t* pixels, const uint8_t* levels, uint32_t color, int count) {
-  through(pixels, levels, OneColor{color}, count);
+  through(RowPixels{pixels}, levels, OneColor{color}, count);
+}
+
+void blend_column_through(uint32_t* pixels, std::ptrdiff_t stride, const uint8_t* levels, uint32_t color, int count) {
+  through(ColumnPixels{pixels, stride}, levels, OneColor{color}, count);
 }
 
 }  // namespace Ondrel::detail

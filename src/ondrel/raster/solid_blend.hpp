@@ -39,6 +39,8 @@ void blend_block(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors
 void blend_row_through(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count);
 /// As above, every pixel in the one colour `color`.
 void blend_row_through(uint32_t* pixels, const uint8_t* levels, uint32_t color, int count);
+/// As above, for the `count` pixels from `pixels` down, `stride` pixels apart.
+void blend_column_through(uint32_t* pixels, std::ptrdiff_t stride, const uint8_t* levels, uint32_t color, int count);
 
 /// The kernels above in plain C++: what they run on CPUs without SSE2, and the bytes the
 /// vector kernels must give.
@@ -48,6 +50,8 @@ void blend_block_portable(uint32_t* pixels, std::ptrdiff_t stride, const uint32_
 void blend_column_portable(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver blend);
 void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, const uint32_t* colors, int count);
 void blend_row_through_portable(uint32_t* pixels, const uint8_t* levels, uint32_t color, int count);
+void blend_column_through_portable(uint32_t* pixels, std::ptrdiff_t stride, const uint8_t* levels, uint32_t color,
+                                   int count);
 ///@}
 
 }  // namespace Ondrel::detail

@@ -19,28 +19,14 @@ void Intersections::open_of(Region& region, double x, std::optional<double> ente
   records_.push_back({regions_.size() - 1, x, x, entered_at, std::nullopt});
 }
 
-void Intersections::update(double x) {
-  g_return_if_fail(!empty());
-  if (records_.empty()) {
-    items_.back()->update(x);
-  } else {
-    records_.back().end_x = x;
-  }
+void Intersections::update_object(double x) {
+  g_return_if_fail(!items_.empty());
+  items_.back()->update(x);
 }
 
-void Intersections::close(double x, double exited_at) {
-  g_return_if_fail(!empty());
-  if (records_.empty()) {
-    items_.back()->close(x, exited_at);
-  } else {
-    records_.back().end_x = x;
-    records_.back().exited_at = exited_at;
-  }
-}
-
-bool Intersections::has_an_opened_intersection() const {
-  if (!records_.empty()) return !records_.back().exited_at.has_value();
-  return !items_.empty() && items_.back()->is_open();
+void Intersections::close_object(double x, double exited_at) {
+  g_return_if_fail(!items_.empty());
+  items_.back()->close(x, exited_at);
 }
 
 std::shared_ptr<Region> Intersections::get_current_region() const {

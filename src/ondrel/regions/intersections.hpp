@@ -36,12 +36,23 @@ public:
   /// Appends an open passage from `x` without entry point. Null `region` is refused.
   void open_without_entrypoint(const std::shared_ptr<Region>& region, double x);
   /// Moves the end of the last passage to `x`.
-  void update(double x);
+  void update(double x) {
+    // A noisy band moves thousands of passages a frame: the plain records are moved here.
+    if (records_.empty()) return update_object(x);
+    records_.back().end_x = x;
+  }
   /// Moves the end of the last passage to `x` and records the limit it left through.
-  void close(double x, double exited_at);
+  void close(double x, double exited_at) {
+    if (records_.empty()) return close_object(x, exited_at);
+    records_.back().end_x = x;
+    records_.back().exited_at = exited_at;
+  }
 
   /// True when the last passage is open; false for an empty list.
-  bool has_an_opened_intersection() const;
+  bool has_an_opened_intersection() const {
+    if (!records_.empty()) return !records_.back().exited_at.has_value();
+    return !items_.empty() && items_.back()->is_open();
+  }
   /// The region of the last passage, or null for an empty list.
   std::shared_ptr<Region> get_current_region() const;
 
@@ -97,6 +108,9 @@ private:
   /// Appends an open passage of `region`, through a reference to it already held if the
   /// last record has one.
   void open_of(Region& region, double x, std::optional<double> entered_at);
+  /// `update` and `close` of the last object, when no record follows it.
+  void update_object(double x);
+  void close_object(double x, double exited_at);
   /// Turns the records into objects, appended to `items_`.
   void make_objects() const;
 

@@ -51,6 +51,12 @@ Premultiplied atop(const Premultiplied& below, const Premultiplied& above) {
           atop_component(below.blue, above.blue, a, b), atop_component(a, b, a, b)};
 }
 
+Premultiplied over(const Premultiplied& above, const Premultiplied& below) {
+  const double left = 1 - above.alpha;
+  return {above.red + below.red * left, above.green + below.green * left, above.blue + below.blue * left,
+          above.alpha + below.alpha * left};
+}
+
 bool solid_source(cairo_t* cr, Premultiplied& color) {
   double red = 0, green = 0, blue = 0, alpha = 0;
   if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) return false;
@@ -96,15 +102,22 @@ void ColumnShades::flush() {
 }
 
 void ColumnShades::add(double left, double right) {
+  // Both within 0 .. width once clamped, where a conversion takes the floor.
   left = std::max(left, 0.0);
   right = std::min(right, static_cast<double>(target_.width));
-  const int first = static_cast<int>(std::floor(left));
-  const int last = static_cast<int>(std::ceil(right)) - 1;
+  if (!(left < right)) return;
+  const int first = static_cast<int>(left);
+  int last = static_cast<int>(right);
+  if (last == right) --last;  // a passage ending on a column's edge covers none of it
+  covered_ = true;
+  if (first == last) {
+    // Most passages of a noisy band: a sliver of one column.
+    cover_[first] = std::min(1.0f, cover_[first] + static_cast<float>(right - left));
+    return;
+  }
   for (int column = first; column <= last; ++column) {
     const double overlap = std::min(right, column + 1.0) - std::max(left, static_cast<double>(column));
-    if (!(overlap > 0)) continue;
     cover_[column] = std::min(1.0f, cover_[column] + static_cast<float>(overlap));
-    covered_ = true;
   }
 }
 

@@ -20,6 +20,8 @@ Premultiplied premultiplied(double red, double green, double blue, double alpha)
 /// `below` after `above` is painted over it with the ATOP operator (its coverage kept, its
 /// colour changed), rounded as Cairo's image surfaces round it.
 Premultiplied atop(const Premultiplied& below, const Premultiplied& above);
+/// `above` painted over `below` with the OVER operator, unrounded.
+Premultiplied over(const Premultiplied& above, const Premultiplied& below);
 /// The colour `cr`'s source has when it is a solid colour, premultiplied; false otherwise.
 bool solid_source(cairo_t* cr, Premultiplied& color);
 

@@ -19,8 +19,8 @@ void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
   g_return_if_fail(ctx);
   g_return_if_fail(config);
   if (!get_visible() || values_->empty()) return;
-  if (rasterize(ctx, *config, false)) {
-    raster().line_mask().paint(ctx->cobj());
+  if (trace(ctx, *config, false)) {
+    raster().paint_stroke(ctx->cobj());
     return;
   }
   const Glib::RefPtr<Points> points = project_in_view(ctx, config);
@@ -30,6 +30,12 @@ void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
 }
 
 bool Line::rasterize(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill) {
+  if (!trace(ctx, config, with_fill)) return false;
+  raster().stroke();
+  return true;
+}
+
+bool Line::trace(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill) {
   configure_line(ctx);
   const std::optional<detail::RasterTarget> target = mask_target(ctx, true);
   if (!target) return false;
@@ -38,7 +44,6 @@ bool Line::rasterize(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& con
   detail::ValuePoints points(*values_.operator->(), projection, detail::hidden_left_of(ctx->cobj()),
                              detail::ValuePoints::Joins::straight);
   detail::build_polyline_of(points, pen);
-  raster().stroke();
   bounding_box = points.box();
   debug(ctx);
   configure_line(ctx);

@@ -44,6 +44,8 @@ protected:
   bool rasterize(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill);
 
 private:
+  /// As `rasterize`, but for the line's mask, which it leaves to be made.
+  bool trace(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill);
   void update_bounding_box(const Points& points);
 };
 

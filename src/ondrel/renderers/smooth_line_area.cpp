@@ -1,5 +1,7 @@
 #include <ondrel/renderers/smooth_line_area.hpp>
 
+#include <cmath>
+
 #include <ondrel/layout/config.hpp>
 #include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/column_shades.hpp>
@@ -7,6 +9,22 @@
 #include <ondrel/style/rgba.hpp>
 
 namespace Ondrel {
+
+namespace {
+
+// Whether painting `fill` over `line` gives what painting `line` over `fill` gives, but
+// for rounding: the line is opaque and the fill a tint of its colour (or nothing), so
+// that either way the line's colour shows where both cover a pixel. The region recolours
+// both alike, which keeps it so.
+bool fill_and_line_commute(const detail::Premultiplied& fill, const detail::Premultiplied& line) {
+  constexpr double kLevel = 1.0 / 255;
+  const auto tint = [&](double fill_component, double line_component) {
+    return std::abs(fill_component - fill.alpha * line_component) < kLevel / 2;
+  };
+  return line.alpha >= 1 && tint(fill.red, line.red) && tint(fill.green, line.green) && tint(fill.blue, line.blue);
+}
+
+}  // namespace
 
 Glib::RefPtr<SmoothLineArea> SmoothLineArea::create(const Glib::RefPtr<Values>& values) {
   g_return_val_if_fail(values, Glib::RefPtr<SmoothLineArea>());
@@ -78,11 +96,19 @@ void SmoothLineArea::draw_by_masks(const Cairo::RefPtr<Cairo::Context>& ctx, con
   detail::solid_source(ctx->cobj(), fill);
   const detail::Premultiplied over = premultiplied_color(region->get_line_color());
   detail::ColumnShades& shades = shade_passages(target, config);
+  const detail::Premultiplied area = premultiplied_color(region->get_area_color());
+  const detail::Premultiplied line_inside = detail::atop(line, over), fill_inside = detail::atop(fill, over);
+  if (fill_and_line_commute(fill, line)) {
+    // The fill over the region's area colour in one pass, then the curve.
+    shades.paint(ctx->cobj(), masks.fill_mask(), fill, detail::over(fill_inside, area));
+    shades.paint(ctx->cobj(), masks.line_mask(), line, line_inside);
+    return;
+  }
   // The region's area colour under the curve, then the curve and its fill as the group
   // would hold them once recoloured.
-  shades.paint(ctx->cobj(), masks.fill_mask(), {}, premultiplied_color(region->get_area_color()));
-  shades.paint(ctx->cobj(), masks.line_mask(), line, detail::atop(line, over));
-  shades.paint(ctx->cobj(), masks.fill_mask(), fill, detail::atop(fill, over));
+  shades.paint(ctx->cobj(), masks.fill_mask(), {}, area);
+  shades.paint(ctx->cobj(), masks.line_mask(), line, line_inside);
+  shades.paint(ctx->cobj(), masks.fill_mask(), fill, fill_inside);
 }
 
 void SmoothLineArea::draw_regions_on_area(const Cairo::RefPtr<Cairo::Context>& ctx,
