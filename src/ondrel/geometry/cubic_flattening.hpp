@@ -50,6 +50,15 @@ inline double squared_error(const Knots& k) {
   return std::max(squared_distance(k.a, k.b, dx, dy, length), squared_distance(k.a, k.c, dx, dy, length));
 }
 
+// Whether `squared_error(k) < limit` for finite knots, without the second distance when
+// the first is beyond.
+inline bool within(const Knots& k, double limit) {
+  const double dx = k.d.x - k.a.x, dy = k.d.y - k.a.y;
+  const double length = dx * dx + dy * dy;
+  if (length == 0) return squared_error(k) < limit;
+  return squared_distance(k.a, k.b, dx, dy, length) < limit && squared_distance(k.a, k.c, dx, dy, length) < limit;
+}
+
 }  // namespace flattening
 
 /// Calls `to(x, y)` with the end of each chord of the cubic `k` (device pixels, on the

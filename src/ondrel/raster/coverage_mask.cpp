@@ -64,41 +64,47 @@ void CoverageMask::reset(const RasterTarget& target) {
   rows_end_ = 0;
 }
 
+namespace {
+
+// Rows of a profile within rows `begin` .. `end` (begin at least 0), by conversion: what
+// lies between them is positive, and anything else, NaN included, is clipped.
+int floor_within(float y, int begin, int end) {
+  if (!(y > begin)) return begin;
+  return y < end ? static_cast<int>(y) : end;
+}
+int ceil_within(float y, int begin, int end) {
+  if (!(y > begin)) return begin;
+  if (!(y < end)) return end;
+  const int row = static_cast<int>(y);
+  return row < y ? row + 1 : row;
+}
+// The row that holds the corner `y` within it, when that row lies in `begin` .. `end`;
+// else -1.
+int corner_row(float y, int begin, int end) {
+  if (!(y >= begin && y < end)) return -1;
+  const int row = static_cast<int>(y);
+  return row == y ? -1 : row;
+}
+
+}  // namespace
+
 void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
   const int height = target_.height;
   const int begin = std::max(0, static_cast<int>(std::floor(std::max(profile.a, -1.0f))));
   const int end = std::min(height, static_cast<int>(std::ceil(std::min<float>(profile.d, height + 1.0f))));
   if (begin >= end) return;
-  // Floors and ceilings within begin .. end, by conversion: what lies between is positive.
-  const auto floor_in = [&](float y) {
-    if (!(y > begin)) return begin;
-    return y < end ? static_cast<int>(y) : end;
-  };
-  const auto ceil_in = [&](float y) {
-    if (!(y > begin)) return begin;
-    if (!(y < end)) return end;
-    const int row = static_cast<int>(y);
-    return row < y ? row + 1 : row;
-  };
-  const int rise_begin = ceil_in(profile.a), rise_end = floor_in(profile.b);
-  const int fall_begin = ceil_in(profile.c), fall_end = floor_in(profile.d);
-  if (rise_end - rise_begin >= kShortRamp || fall_end - fall_begin >= kShortRamp) {
-    add_long_sloped(profile, weight, begin, end);
-    return;
-  }
   rows_begin_ = std::min(rows_begin_, begin);
   rows_end_ = std::max(rows_end_, end);
-  const int flat_begin = ceil_in(profile.b), flat_end = floor_in(profile.c);
+  // Rows wholly within one part: the flat one through the steps, the sloped ones through
+  // the slopes or row by row, and the rows holding a corner by their share of the integral.
+  const double value = weight * profile.value;
+  const int flat_begin = ceil_within(profile.b, begin, end), flat_end = floor_within(profile.c, begin, end);
   if (flat_begin < flat_end) {
-    const double value = weight * profile.value;
     steps_[flat_begin] += static_cast<float>(value);
     steps_[flat_end] -= static_cast<float>(value);
     touch(flat_begin);
     touch(flat_end);
   }
-  // Every row that a sloped part or a corner reaches takes its share of the integral:
-  // the rise's from the top corner's row to the bottom one's, the fall's likewise, below
-  // the rise's last.
   const auto add_rows = [&](int from, int to) {
     if (from >= to) return;
     double above = profile.integral_to(from);
@@ -109,59 +115,36 @@ void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
       above = below;
     }
   };
-  add_rows(floor_in(profile.a), flat_begin);
-  add_rows(std::max(flat_begin, floor_in(profile.c)), ceil_in(profile.d));
-}
-
-void CoverageMask::add_long_sloped(const StripProfile& profile, double weight, int begin, int end) {
-  rows_begin_ = std::min(rows_begin_, begin);
-  rows_end_ = std::max(rows_end_, end);
-  const auto clipped = [&](double row) {
-    if (!(row > begin)) return begin;
-    return row < end ? static_cast<int>(row) : end;
-  };
-  // Rows wholly within one part: the flat one through the steps, the sloped ones through
-  // the slopes, a few entries each whatever their height.
-  const double a = profile.a, b = profile.b, c = profile.c, d = profile.d, value = weight * profile.value;
-  const int flat_begin = clipped(std::ceil(b)), flat_end = clipped(std::floor(c));
-  if (flat_begin < flat_end) {
-    steps_[flat_begin] += static_cast<float>(value);
-    steps_[flat_end] -= static_cast<float>(value);
-    touch(flat_begin);
-    touch(flat_end);
+  const int rise_begin = ceil_within(profile.a, begin, end), rise_end = floor_within(profile.b, begin, end);
+  const int fall_begin = ceil_within(profile.c, begin, end), fall_end = floor_within(profile.d, begin, end);
+  const bool long_rise = rise_end - rise_begin >= kShortRamp, long_fall = fall_end - fall_begin >= kShortRamp;
+  if (!long_rise && !long_fall) {
+    // A few rows each, as most are: the rise's rows from the top corner's row to the
+    // bottom one's, the fall's likewise, below the rise's last.
+    add_rows(floor_within(profile.a, begin, end), flat_begin);
+    add_rows(std::max(flat_begin, floor_within(profile.c, begin, end)), ceil_within(profile.d, begin, end));
+    return;
   }
-  // A few rows each take their share of the integral, cheaper than a ramp to sum.
-  const auto add_rows = [&](int from, int to) {
-    double above = profile.integral_to(from);
-    for (int y = from; y < to; ++y) {
-      const double below = profile.integral_to(y + 1.0);
-      direct_[y] += static_cast<float>(weight * (below - above));
-      touch(y);
-      above = below;
-    }
-  };
-  const int rise_begin = clipped(std::ceil(a)), rise_end = clipped(std::floor(b));
-  if (rise_end - rise_begin >= kShortRamp) {
+  const double a = profile.a, b = profile.b, c = profile.c, d = profile.d;
+  if (long_rise) {
     const double slope = value / (b - a);
     add_ramp(rise_begin, rise_end, slope * (rise_begin + 0.5 - a), slope);
   } else {
     add_rows(rise_begin, rise_end);
   }
-  const int fall_begin = clipped(std::ceil(c)), fall_end = clipped(std::floor(d));
-  if (fall_end - fall_begin >= kShortRamp) {
+  if (long_fall) {
     const double slope = value / (d - c);
     add_ramp(fall_begin, fall_end, slope * (d - fall_begin - 0.5), -slope);
   } else {
     add_rows(fall_begin, fall_end);
   }
-  // The rows holding a corner take their share of the integral.
   int last = -1;
-  for (const double corner : {a, b, c, d}) {
-    const double row = std::floor(corner);
-    if (row == corner || !(row >= begin && row < end) || static_cast<int>(row) == last) continue;
-    last = static_cast<int>(row);
-    direct_[last] += static_cast<float>(weight * (profile.integral_to(row + 1) - profile.integral_to(row)));
-    touch(last);
+  for (const float corner : {profile.a, profile.b, profile.c, profile.d}) {
+    const int row = corner_row(corner, begin, end);
+    if (row < 0 || row == last) continue;
+    last = row;
+    direct_[row] += static_cast<float>(weight * (profile.integral_to(row + 1.0) - profile.integral_to(row)));
+    touch(row);
   }
 }
 

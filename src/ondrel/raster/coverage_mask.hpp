@@ -75,9 +75,6 @@ private:
   /// Rows `top` .. `bottom` wholly covered by `weight`.
   void add_box(double top, double bottom, double weight);
   void add_sloped(const StripProfile& profile, double weight);
-  /// As `add_sloped` for a profile with a sloped part of at least kShortRamp rows, which
-  /// are summed as a ramp, within rows `begin` .. `end`.
-  void add_long_sloped(const StripProfile& profile, double weight, int begin, int end);
   /// Rows `from` .. `to` covered by `first` on the first and `slope` more on each next.
   void add_ramp(int from, int to, double first, double slope);
   void add_row(int y, double coverage) {

@@ -61,7 +61,7 @@ void flatten_fixed_cubic(const FixedKnots& k, int halvings, To&& to) {
     Part& p = stack[size - 1];
     const auto d = [](int64_t steps) { return static_cast<double>(steps); };
     const Knots from_a{{0, 0}, {d(p.bx), d(p.by)}, {d(p.cx), d(p.cy)}, {d(p.dx), d(p.dy)}};
-    if (p.halvings == 0 || flattening::squared_error(from_a) < kTolerance) {
+    if (p.halvings == 0 || flattening::within(from_a, kTolerance)) {
       to(pixels(p.ax + p.dx), pixels(p.ay + p.dy));
       --size;
       continue;
