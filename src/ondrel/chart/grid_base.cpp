@@ -93,29 +93,40 @@ void GridBase::render_hgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
   const Boundaries b = config->boundaries();
   const bool lines = y_axis.lines->get_visible();
   const bool labels = y_axis.get_visible() && y_axis.labels->get_visible();
+  if (!lines && !labels) return;
   const double baseline = config->baseline_y();
   const double ratio = y_axis.get_ratio();
-  if (labels) value_runs_.next_frame();
-  for (const float value : y_axis.ticks.values) {
-    const double y = baseline - value * ratio;
-    if (b.y.min > y) break;
-    if (!std::isfinite(y) || y > b.y.max + 0.5) continue;
-    if (lines) {
-      const double row = saturating_int(y) + 0.5;
-      y_axis.lines->configure(ctx);
-      stroke_segment(ctx, b.x.max + 0.5, row, b.x.min + 0.5, row);
-      restore(ctx);
+  // The ticks, lowest first, whose y lies in the drawing area.
+  const auto for_each_row = [&](const auto& draw) {
+    for (const float value : y_axis.ticks.values) {
+      const double y = baseline - value * ratio;
+      if (b.y.min > y) break;
+      if (!std::isfinite(y) || y > b.y.max + 0.5) continue;
+      draw(value, y);
     }
-    if (labels) {
-      y_axis.labels->get_font()->configure(ctx);
+  };
+  // The lines lie within the drawing area and the labels left of it: each kind is drawn
+  // in one style, set once.
+  if (lines) {
+    y_axis.lines->configure(ctx);
+    for_each_row([&](float, double y) {
+      const double row = saturating_int(y) + 0.5;
+      stroke_segment(ctx, b.x.max + 0.5, row, b.x.min + 0.5, row);
+    });
+    restore(ctx);
+  }
+  if (labels) {
+    value_runs_.next_frame();
+    y_axis.labels->get_font()->configure(ctx);
+    for_each_row([&](float value, double y) {
       const Glib::ustring label = format_for_y_axis(y_axis.get_unit(), value);
       std::string repaired;
       const GlyphRun& run = value_runs_.of(ctx, displayable_text(label, repaired));
       const Cairo::TextExtents& extents = run.get_extents();
       ctx->move_to(b.x.min - extents.width - 5, y + extents.height / 2 + 0.5);
       run.show(ctx);
-      ctx->stroke();
-    }
+    });
+    ctx->begin_new_path();
   }
 }
 

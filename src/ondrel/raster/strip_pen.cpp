@@ -172,8 +172,10 @@ ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_or
   return steps;
 }
 
-inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end,
-                                              double edge, const ValueSteps& steps) {
+// Inlined into take_dense: a call would spill its registers at every strip.
+__attribute__((always_inline)) inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first,
+                                                                            const TimestampedValue* end, double edge,
+                                                                            const ValueSteps& steps) {
   Stretch stretch{j, first, first, first, first, INT64_MAX, INT64_MIN};
   const auto by_keys = [&stretch]() {
     for (const TimestampedValue* value = stretch.first; value != stretch.end; ++value) {
@@ -191,7 +193,7 @@ inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* fir
     by_keys();
     return stretch;
   }
-  // Many: the extremes as doubles, with the first four values that hold each; a sum that
+  // Many: the extremes as doubles, with the first block of values that holds each; a sum that
   // is not a number tells of a value that is not one, which no comparison orders.
   double least = HUGE_VAL, most = -HUGE_VAL, sum = 0;
   const TimestampedValue* least_from = first;
@@ -203,10 +205,20 @@ inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* fir
     least = lower ? lo : least;
     most = higher ? hi : most;
   };
-  for (; four_in(value); value += 4) {
+  // Eight at a time while they last (a value costs about as much as its load), then four.
+  const auto eight_in = [&](const TimestampedValue* value) { return end - value >= 8 && in(value[7]); };
+  for (; eight_in(value); value += 8) {
+    const double a = value[0].value, b = value[1].value, c = value[2].value, d = value[3].value;
+    const double e = value[4].value, f = value[5].value, g = value[6].value, h = value[7].value;
+    take(value, std::min(std::min(std::min(a, b), std::min(c, d)), std::min(std::min(e, f), std::min(g, h))),
+         std::max(std::max(std::max(a, b), std::max(c, d)), std::max(std::max(e, f), std::max(g, h))));
+    sum += ((a + b) + (c + d)) + ((e + f) + (g + h));
+  }
+  if (four_in(value)) {
     const double a = value[0].value, b = value[1].value, c = value[2].value, d = value[3].value;
     take(value, std::min(std::min(a, b), std::min(c, d)), std::max(std::max(a, b), std::max(c, d)));
     sum += (a + b) + (c + d);
+    value += 4;
   }
   for (; value != end && in(*value); ++value) {
     take(value, value->value, value->value);

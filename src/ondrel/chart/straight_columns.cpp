@@ -1,0 +1,118 @@
+#include <ondrel/chart/straight_columns.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include <ondrel/raster/exact_paths.hpp>
+#include <ondrel/raster/pixman_rounding.hpp>
+
+namespace Ondrel::detail {
+
+namespace {
+
+// Coverage is summed in 1/256 of a pixel both ways; thinner boxes were not checked.
+constexpr long kSteps = 256;
+constexpr long kThinnest = kSteps / 8;
+// Coordinates beyond this many pixels are left to Cairo.
+constexpr double kReach = 1 << 22;
+
+bool whole(double v) { return v == std::floor(v); }
+
+// `v` in 1/256 pixel when it lies on that grid within reach.
+std::optional<long> on_grid(double v) {
+  const double steps = v * kSteps;
+  if (!(std::fabs(v) < kReach) || !whole(steps)) return std::nullopt;
+  return static_cast<long>(steps);
+}
+
+// Rounded to the grid as Cairo converts to its fixed point: to nearest, ties to even.
+long to_grid(double v) { return std::lrint(v * kSteps); }
+
+long floor_div(long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+std::optional<StraightColumns> StraightColumns::of(cairo_t* cr) {
+  if (exact_paths_requested(cr) || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return std::nullopt;
+  if (cairo_get_dash_count(cr) > 0 || cairo_get_line_cap(cr) != CAIRO_LINE_CAP_BUTT ||
+      cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT) {
+    return std::nullopt;
+  }
+  double red = 0, green = 0, blue = 0, alpha = 0;
+  if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) {
+    return std::nullopt;
+  }
+  // An opaque colour takes another of Cairo's paths.
+  const uint32_t a = pixman_channel(alpha);
+  if (a >= 255) return std::nullopt;
+  cairo_surface_t* surface = cairo_get_target(cr);
+  if (cairo_get_group_target(cr) != surface || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    return std::nullopt;
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  double sx = 0, sy = 0, ox = 0, oy = 0;
+  cairo_surface_get_device_scale(surface, &sx, &sy);
+  cairo_surface_get_device_offset(surface, &ox, &oy);
+  if (m.xx != 1 || m.yy != 1 || m.xy != 0 || m.yx != 0 || sx != 1 || sy != 1) return std::nullopt;
+  StraightColumns columns;
+  columns.offset_x_ = m.x0 + ox;
+  columns.offset_y_ = m.y0 + oy;
+  if (!whole(columns.offset_x_) || !whole(columns.offset_y_)) return std::nullopt;
+
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  const bool one_rectangle = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
+  const cairo_rectangle_t r = one_rectangle ? clip->rectangles[0] : cairo_rectangle_t{};
+  cairo_rectangle_list_destroy(clip);
+  if (!one_rectangle) return std::nullopt;
+  const double left = r.x + columns.offset_x_, top = r.y + columns.offset_y_;
+  const double right = left + r.width, bottom = top + r.height;
+  const double width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+  if (!(whole(left) && whole(top) && whole(right) && whole(bottom))) return std::nullopt;
+  columns.clip_left_ = static_cast<long>(std::max(left, 0.0));
+  columns.clip_top_ = static_cast<long>(std::max(top, 0.0));
+  columns.clip_right_ = static_cast<long>(std::min(right, width));
+  columns.clip_bottom_ = static_cast<long>(std::min(bottom, height));
+
+  columns.surface_ = surface;
+  columns.color_ = a << 24 | pixman_channel(red * alpha) << 16 | pixman_channel(green * alpha) << 8 |
+                   pixman_channel(blue * alpha);
+  columns.half_width_ = cairo_get_line_width(cr) / 2;
+  columns.pixels_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
+  columns.stride_ = cairo_image_surface_get_stride(surface) / 4;
+  return columns;
+}
+
+bool StraightColumns::blend(double x, double y0, double y1) const {
+  const std::optional<long> centre = on_grid(x + offset_x_);
+  const std::optional<long> from = on_grid(std::min(y0, y1) + offset_y_);
+  const std::optional<long> to = on_grid(std::max(y0, y1) + offset_y_);
+  if (!centre || !from || !to || !(half_width_ < 1)) return false;
+  const long left = to_grid(x + offset_x_ - half_width_), right = to_grid(x + offset_x_ + half_width_);
+  const long across = right - left;
+  const long column = floor_div(left, kSteps);
+  if (across < kThinnest || floor_div(right - 1, kSteps) != column) return false;
+  if (*from >= *to || column < clip_left_ || column >= clip_right_) return true;
+  const long first = std::max(floor_div(*from, kSteps), clip_top_);
+  const long last = std::min(floor_div(*to - 1, kSteps), clip_bottom_ - 1);
+  // A pixel's coverage: the box's area in it, in 1/256 of the pixel, rounded down.
+  const auto blend_rows = [&](long begin, long end) {
+    if (begin >= end) return;
+    const long down = std::min(*to, (begin + 1) * kSteps) - std::max(*from, begin * kSteps);
+    const uint32_t level = static_cast<uint32_t>(std::min(255L, across * down / kSteps));
+    blend_column(pixels_ + begin * stride_ + column, stride_, static_cast<int>(end - begin),
+                 SolidOver::of(color_, level));
+  };
+  if (first > last) return true;
+  cairo_surface_flush(surface_);
+  // The rows the ends lie in may be covered in part; those between them wholly.
+  blend_rows(first, first + 1);
+  blend_rows(first + 1, last);
+  if (last > first) blend_rows(last, last + 1);
+  cairo_surface_mark_dirty_rectangle(surface_, static_cast<int>(column), static_cast<int>(first), 1,
+                                     static_cast<int>(last - first + 1));
+  return true;
+}
+
+}  // namespace Ondrel::detail
