@@ -134,16 +134,18 @@ TEST(SolidBlend, EveryPixelIsWhatPixmanPaintsThroughAMaskOfTheLevel) {
 
 TEST(SolidBlend, PixelsOfTheirOwnColourAndLevelTakeThePortableBytesAndPixmansOwn) {
   // Each pixel its own colour (or all one) and level, with stretches of levels of nothing,
-  // one of them broken by a single level, or blocks of rows in colours already through their level; against
+  // one of them broken by a single level, and one of full levels, partly in opaque
+  // colours, or blocks of rows in colours already through their level; against
   // the portable code at every alignment and length, and against Cairo painting the row
   // of colours through the row of levels.
   constexpr int kWidth = 61, kGuard = 5;
   std::vector<uint32_t> colors(kWidth + kGuard), through(kWidth + kGuard);
   std::vector<uint8_t> levels(kWidth + kGuard);
   for (int i = 0; i < kWidth + kGuard; ++i) {
-    colors[i] = argb_of(kSources[i % std::size(kSources)]);
-    const bool nothing = (i >= 8 && i < 16) || (i >= 18 && i < 54 && i != 37);
-    levels[i] = nothing ? 0 : static_cast<uint8_t>(kLevels[(i * 3) % std::size(kLevels)]);
+    const bool full = i >= 40 && i < 52, opaque = full && i < 47;
+    colors[i] = argb_of(kSources[opaque ? 2 : i % std::size(kSources)]);
+    const bool nothing = (i >= 8 && i < 16) || (i >= 18 && i < 40 && i != 37);
+    levels[i] = nothing ? 0 : full ? 255 : static_cast<uint8_t>(kLevels[(i * 3) % std::size(kLevels)]);
     through[i] = SolidOver::of(colors[i], levels[i]).color;
   }
   const int lengths[] = {0, 1, 3, 4, 5, 8, 13, 33, 57};
@@ -168,26 +170,30 @@ TEST(SolidBlend, PixelsOfTheirOwnColourAndLevelTakeThePortableBytesAndPixmansOwn
       }
       EXPECT_EQ(vector_block, portable_block) << "in colours through their levels";
       EXPECT_EQ(vector_block, row_by_row) << "the same blends, given either way";
-      const std::vector<uint32_t> one_color(kWidth + kGuard, colors[5]);
-      std::vector<uint32_t> vector_solid = before, portable_solid = before, row_of_one = before;
-      Ondrel::detail::blend_row_through(vector_solid.data() + start, levels.data() + start, colors[5], length);
-      Ondrel::detail::blend_row_through_portable(portable_solid.data() + start, levels.data() + start, colors[5],
-                                                 length);
-      Ondrel::detail::blend_row_through(row_of_one.data() + start, levels.data() + start, one_color.data(), length);
-      EXPECT_EQ(vector_solid, portable_solid) << "in one colour";
-      EXPECT_EQ(vector_solid, row_of_one) << "in one colour, given once or per pixel";
-      // The row's pixels down a column instead, with others between them left as they are.
-      const std::vector<uint32_t> column_before = pixels(static_cast<int>(kStride) * (kWidth + kGuard), start + 1);
-      std::vector<uint32_t> vector_column = column_before, portable_column = column_before;
-      for (int i = 0; i < kWidth + kGuard; ++i) vector_column[i * kStride] = portable_column[i * kStride] = before[i];
-      Ondrel::detail::blend_column_through(vector_column.data() + start * kStride, kStride, levels.data() + start,
-                                           colors[5], length);
-      Ondrel::detail::blend_column_through_portable(portable_column.data() + start * kStride, kStride,
-                                                    levels.data() + start, colors[5], length);
-      EXPECT_EQ(vector_column, portable_column) << "down a column";
-      for (std::size_t i = 0; i < vector_column.size(); ++i) {
-        const uint32_t expected = i % kStride == 0 ? vector_solid[i / kStride] : column_before[i];
-        ASSERT_EQ(vector_column[i], expected) << "down a column, pixel " << i;
+      // In a translucent colour, and in an opaque one that covers the full levels wholly.
+      for (const uint32_t one : {colors[5], colors[40]}) {
+        SCOPED_TRACE(testing::Message() << "one colour " << std::hex << one);
+        const std::vector<uint32_t> one_color(kWidth + kGuard, one);
+        std::vector<uint32_t> vector_solid = before, portable_solid = before, row_of_one = before;
+        Ondrel::detail::blend_row_through(vector_solid.data() + start, levels.data() + start, one, length);
+        Ondrel::detail::blend_row_through_portable(portable_solid.data() + start, levels.data() + start, one,
+                                                   length);
+        Ondrel::detail::blend_row_through(row_of_one.data() + start, levels.data() + start, one_color.data(), length);
+        EXPECT_EQ(vector_solid, portable_solid) << "in one colour";
+        EXPECT_EQ(vector_solid, row_of_one) << "in one colour, given once or per pixel";
+        // The row's pixels down a column instead, with others between them left as they are.
+        const std::vector<uint32_t> column_before = pixels(static_cast<int>(kStride) * (kWidth + kGuard), start + 1);
+        std::vector<uint32_t> vector_column = column_before, portable_column = column_before;
+        for (int i = 0; i < kWidth + kGuard; ++i) vector_column[i * kStride] = portable_column[i * kStride] = before[i];
+        Ondrel::detail::blend_column_through(vector_column.data() + start * kStride, kStride, levels.data() + start,
+                                             one, length);
+        Ondrel::detail::blend_column_through_portable(portable_column.data() + start * kStride, kStride,
+                                                      levels.data() + start, one, length);
+        EXPECT_EQ(vector_column, portable_column) << "down a column";
+        for (std::size_t i = 0; i < vector_column.size(); ++i) {
+          const uint32_t expected = i % kStride == 0 ? vector_solid[i / kStride] : column_before[i];
+          ASSERT_EQ(vector_column[i], expected) << "down a column, pixel " << i;
+        }
       }
       for (int i = 0; i < kWidth + kGuard; ++i) {
         if (i < start || i >= start + length) {

@@ -89,6 +89,10 @@ private:
   /// reaches below row 0 and starts above the last row, and widens `begin` .. `end` to
   /// the rows it holds.
   void add_span(double top, double bottom, double weight, int& begin, int& end);
+  /// As `add_span` for a span within rows 0 .. height, into `direct` and `steps` (the
+  /// members' data): nothing to clamp.
+  static void add_inner_span(double top, double bottom, double weight, float* direct, float* steps, int& begin,
+                             int& end);
   /// Sums each pixel column of the strips' spans (see `fill_spans`), then calls
   /// `column_done(column, begin, end)` with the rows the column holds.
   template <typename Spans, typename Column>
@@ -236,6 +240,26 @@ inline void CoverageMask::add_span(double top, double bottom, double weight, int
   end = std::max(end, last_partly ? last + 1 : full_end);
 }
 
+inline void CoverageMask::add_inner_span(double top, double bottom, double weight, float* direct, float* steps,
+                                         int& begin, int& end) {
+  // `top` is not negative: the conversions floor. The same sums as `add_span`'s, but for
+  // a step taken back on its own row and nothing added to the row a bottom on a row's
+  // edge ends on, which change no level.
+  const int first = static_cast<int>(top), last = static_cast<int>(bottom);
+  if (first == last) {
+    direct[first] += static_cast<float>(weight * (bottom - top));
+    begin = std::min(begin, first);
+    end = std::max(end, first + 1);
+    return;
+  }
+  direct[first] += static_cast<float>(weight * (first + 1.0 - top));
+  direct[last] += static_cast<float>(weight * (bottom - last));
+  steps[first + 1] += static_cast<float>(weight);
+  steps[last] -= static_cast<float>(weight);
+  begin = std::min(begin, first);
+  end = std::max(end, last + (bottom > last));
+}
+
 template <typename Spans, typename Column>
 void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column column_done) {
   // The strips from index(column) to index(column + 1), which on the grid's 1/256 pixel
@@ -248,6 +272,9 @@ void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column co
     weights[k] = std::min(1.0, left + StripGrid::kWidth) - std::max(0.0, left);
   }
   const double height = target_.height;
+  const float inner_bottom = static_cast<float>(target_.height);
+  float* const direct = direct_.data();
+  float* const steps = steps_.data();
   for (int column = 0; column < target_.width; ++column) {
     const long from = origin + static_cast<long>(column) * StripGrid::kPerPixel;
     const int first = static_cast<int>(std::max(0L, from) - from);
@@ -255,10 +282,12 @@ void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column co
     int begin = target_.height, end = 0;
     for (int k = first; k <= last; ++k) {
       float top = 0, bottom = 0;
-      if (!(weights[k] > 0) || !span(static_cast<int>(from + k), top, bottom) || !(bottom > 0) || !(top < height)) {
-        continue;
+      if (!(weights[k] > 0) || !span(static_cast<int>(from + k), top, bottom)) continue;
+      if (top >= 0 && bottom < inner_bottom) {
+        add_inner_span(top, bottom, weights[k], direct, steps, begin, end);
+      } else if (bottom > 0 && top < height) {
+        add_span(top, bottom, weights[k], begin, end);
       }
-      add_span(top, bottom, weights[k], begin, end);
     }
     column_done(column, begin, end);
   }

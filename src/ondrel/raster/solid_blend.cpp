@@ -80,6 +80,10 @@ struct EachColor {
   EachColor from(int i) const { return {colors + i}; }
 #if defined(__SSE2__)
   __m128i four(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(colors + i)); }
+  bool opaque_four(int i) const {
+    const __m128i alphas = _mm_cmpeq_epi8(four(i), _mm_set1_epi32(static_cast<int>(0xff000000u)));
+    return (_mm_movemask_epi8(alphas) & 0x8888) == 0x8888;
+  }
 #endif
 };
 struct OneColor {
@@ -88,6 +92,7 @@ struct OneColor {
   OneColor from(int) const { return *this; }
 #if defined(__SSE2__)
   __m128i four(int) const { return _mm_set1_epi32(static_cast<int>(color)); }
+  bool opaque_four(int) const { return color >> 24 == 0xff; }
 #endif
 };
 
@@ -155,6 +160,11 @@ void through(Pixels pixels, const uint8_t* levels, Colors colors, int count) {
     uint32_t four_levels = 0;
     std::memcpy(&four_levels, levels + i, sizeof four_levels);
     if (four_levels == 0) continue;  // a mask's most common four bytes
+    // Wholly covered in opaque colours, as the middle of a dense line is: the colours.
+    if (four_levels == 0xffffffffu && colors.opaque_four(i)) {
+      pixels.put_four(i, colors.four(i));
+      continue;
+    }
     through_four(pixels, i, four_levels, colors);
   }
   if (i == count) return;
