@@ -40,6 +40,18 @@ T all(float value) {
   return T{} + value;
 }
 
+// 0 where a strip is `covered`, infinity where it is not: added to a top and taken from a
+// bottom, it leaves what covers the strip and empties what does not.
+using Ints = int __attribute__((vector_size(16)));
+float beyond_unless(bool covered) { return covered ? 0 : HUGE_VALF; }
+Floats beyond_unless(Ints covered) {
+  return reinterpret_cast<Floats>(~covered & reinterpret_cast<Ints>(all<Floats>(HUGE_VALF)));
+}
+
+// Where the chord of a strip that has none lies: beyond any mask, so that it covers
+// nothing in finite arithmetic.
+constexpr float kNowhere = 1e30f;
+
 }  // namespace
 
 // The arrays of EnvelopeStroke::Reach, from the strip that adds to strip 0.
@@ -52,20 +64,20 @@ struct EnvelopeStroke::Sources {
 // `c`, and widens them in `tops` and `bottoms`.
 template <typename T>
 inline void EnvelopeStroke::widen_strips(const Sources& s, int j, T c, float reach, float* tops, float* bottoms) {
-  const T none_top = all<T>(HUGE_VALF), none_bottom = all<T>(-HUGE_VALF), within = all<T>(reach);
+  const T within = all<T>(reach);
   const T left = load<T>(s.left + j), slope = load<T>(s.slope + j), side = load<T>(s.side + j);
   const T pad = load<T>(s.pad + j);
   const T x0 = larger(c - side, left), x1 = smaller(c + side, load<T>(s.right + j));
   const T y0 = load<T>(s.start + j) + (x0 - left) * slope, y1 = load<T>(s.end + j) + (x1 - left) * slope;
-  const auto on_chord = x0 <= x1;
-  T top = on_chord ? smaller(y0, y1) - pad : none_top;
-  T bottom = on_chord ? larger(y0, y1) + pad : none_bottom;
+  const T off_chord = beyond_unless(x0 <= x1);
   const T to_peak = c - load<T>(s.peak_x + j), to_trough = c - load<T>(s.trough_x + j);
-  const auto by_peak = larger(to_peak, -to_peak) <= within, by_trough = larger(to_trough, -to_trough) <= within;
-  top = smaller(top, by_peak ? load<T>(s.peak_top + j) : none_top);
-  bottom = larger(bottom, by_peak ? load<T>(s.peak_bottom + j) : none_bottom);
-  top = smaller(top, by_trough ? load<T>(s.trough_top + j) : none_top);
-  bottom = larger(bottom, by_trough ? load<T>(s.trough_bottom + j) : none_bottom);
+  const T off_peak = beyond_unless(larger(to_peak, -to_peak) <= within);
+  const T off_trough = beyond_unless(larger(to_trough, -to_trough) <= within);
+  T top = smaller(y0, y1) - pad + off_chord, bottom = larger(y0, y1) + pad - off_chord;
+  top = smaller(top, load<T>(s.peak_top + j) + off_peak);
+  bottom = larger(bottom, load<T>(s.peak_bottom + j) - off_peak);
+  top = smaller(top, load<T>(s.trough_top + j) + off_trough);
+  bottom = larger(bottom, load<T>(s.trough_bottom + j) - off_trough);
   store(tops, smaller(load<T>(tops), top));
   store(bottoms, larger(load<T>(bottoms), bottom));
 }
@@ -96,8 +108,8 @@ void EnvelopeStroke::take(const CenterlineEnvelope& envelope, float half_width) 
   Reach& r = reach_;
   if (static_cast<int>(r.left.size()) < envelope.count()) r.resize(envelope.count());
   for (int k = envelope.begin(); k < envelope.end(); ++k) {
-    r.left[k] = HUGE_VALF;
-    r.right[k] = -HUGE_VALF;
+    r.left[k] = kNowhere;
+    r.right[k] = -kNowhere;
     r.start[k] = r.end[k] = r.slope[k] = r.side[k] = r.pad[k] = 0;
     r.peak_x[k] = r.trough_x[k] = HUGE_VALF;
     r.peak_top[k] = r.trough_top[k] = HUGE_VALF;
