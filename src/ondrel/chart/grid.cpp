@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include <ondrel/chart/straight_columns.hpp>
+#include <ondrel/chart/straight_lines.hpp>
 #include <ondrel/core/saturating.hpp>
 #include <ondrel/layout/config.hpp>
 #include <ondrel/layout/time_ticks.hpp>
@@ -74,11 +74,11 @@ void Grid::render_vgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std::sha
     const bool one_by_one =
         apart_in_device_pixels(ctx, ticks.line_step * window.pixels_per_second, x_axis.lines->get_width());
     // Lines that are stroked one by one can as well be blended one by one.
-    const std::optional<detail::StraightColumns> straight =
-        one_by_one ? detail::StraightColumns::of(ctx->cobj()) : std::nullopt;
+    const std::optional<detail::StraightLines> straight =
+        one_by_one ? detail::StraightLines::of(ctx->cobj()) : std::nullopt;
     ticks.for_each(window, right, from, to, [&](double x, double, bool) {
       const double column = detail::saturating_int(x) + 0.5;
-      if (straight && straight->blend(column, bottom, top)) return;
+      if (straight && straight->blend_vertical(column, bottom, top)) return;
       ctx->move_to(column, bottom);
       ctx->line_to(column, top);
       if (one_by_one) ctx->stroke();

@@ -1,7 +1,9 @@
 #include <ondrel/chart/grid_base.hpp>
 
 #include <cmath>
+#include <optional>
 
+#include <ondrel/chart/straight_lines.hpp>
 #include <ondrel/core/debug.hpp>
 #include <ondrel/core/numeric.hpp>
 #include <ondrel/core/saturating.hpp>
@@ -21,7 +23,11 @@ double bottom_edge(const Config& config) {
 
 double right_edge(const Config& config) { return static_cast<double>(config.get_width()) - config.padding.right; }
 
-void stroke_segment(const Cairo::RefPtr<Cairo::Context>& ctx, double x0, double y0, double x1, double y1) {
+// Draws the segment from (x0, y0) to (x1, y1), one way or the other straight, as a
+// stroke of it alone would: blended through `straight` where it can be.
+void draw_segment(const Cairo::RefPtr<Cairo::Context>& ctx, const std::optional<StraightLines>& straight, double x0,
+                  double y0, double x1, double y1) {
+  if (straight && (x0 == x1 ? straight->blend_vertical(x0, y0, y1) : straight->blend_horizontal(y0, x0, x1))) return;
   ctx->move_to(x0, y0);
   ctx->line_to(x1, y1);
   ctx->stroke();
@@ -65,7 +71,7 @@ void GridBase::render_abscissa(const Cairo::RefPtr<Cairo::Context>& ctx, const s
   const Padding& padding = config->padding;
   const double y = bottom_edge(*config) + 0.5;
   x_axis.axis->configure(ctx);
-  stroke_segment(ctx, padding.left + 0.5, y, right_edge(*config) + 0.5, y);
+  draw_segment(ctx, StraightLines::of(ctx->cobj()), padding.left + 0.5, y, right_edge(*config) + 0.5, y);
   restore(ctx);
 }
 
@@ -77,7 +83,7 @@ void GridBase::render_ordinate(const Cairo::RefPtr<Cairo::Context>& ctx, const s
   const Padding& padding = config->padding;
   const double x = padding.left + 0.5;
   y_axis.axis->configure(ctx);
-  stroke_segment(ctx, x, bottom_edge(*config) + 0.5, x, padding.top + 0.5);
+  draw_segment(ctx, StraightLines::of(ctx->cobj()), x, bottom_edge(*config) + 0.5, x, padding.top + 0.5);
   restore(ctx);
 }
 
@@ -109,9 +115,10 @@ void GridBase::render_hgrid(const Cairo::RefPtr<Cairo::Context>& ctx, const std:
   // in one style, set once.
   if (lines) {
     y_axis.lines->configure(ctx);
+    const std::optional<StraightLines> straight = StraightLines::of(ctx->cobj());
     for_each_row([&](float, double y) {
       const double row = saturating_int(y) + 0.5;
-      stroke_segment(ctx, b.x.max + 0.5, row, b.x.min + 0.5, row);
+      draw_segment(ctx, straight, b.x.max + 0.5, row, b.x.min + 0.5, row);
     });
     restore(ctx);
   }
