@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <ondrel/raster/lanes.hpp>
+
 namespace Ondrel::detail {
 
 namespace {
@@ -26,15 +28,7 @@ void store(float* at, const T& value) {
   std::memcpy(at, &value, sizeof value);
 }
 
-// std::min and std::max, lane by lane for vectors, and a value in every lane.
-template <typename T>
-T smaller(T a, T b) {
-  return b < a ? b : a;
-}
-template <typename T>
-T larger(T a, T b) {
-  return a < b ? b : a;
-}
+// A value in every lane.
 template <typename T>
 T all(float value) {
   return T{} + value;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <ondrel/raster/lanes.hpp>
+
 namespace Ondrel::detail {
 
 namespace {
@@ -27,16 +29,6 @@ void widen(float* tops, float* bottoms, long j, double top, double bottom) {
 // about what one does.
 using Pair = double __attribute__((vector_size(16)));
 using FloatPair = float __attribute__((vector_size(8)));
-
-// std::max and std::min, lane by lane for pairs.
-template <typename T>
-T larger(T a, T b) {
-  return a < b ? b : a;
-}
-template <typename T>
-T smaller(T a, T b) {
-  return b < a ? b : a;
-}
 
 // `widen` of the two strips from `tops` and `bottoms` where top <= bottom.
 void widen_pair(float* tops, float* bottoms, Pair top, Pair bottom) {
