@@ -102,47 +102,6 @@ std::string describe(const Case& c) {
   return text;
 }
 
-// The smoothed renderers' draw with the curve flattened before it is stroked: Cairo's
-// stroke of thousands of Bézier curves narrower than a pixel paints less than half the
-// ink of the same curves flattened (its own artefact), so the exact picture of a dense
-// smoothed line is taken from the flattened path, which is the curve within 0.1 pixel.
-void draw_flattened(const Glib::RefPtr<SmoothLine>& renderer, const Cairo::RefPtr<Cairo::Context>& ctx,
-                    const std::shared_ptr<Config>& config) {
-  const auto area_renderer = Glib::RefPtr<SmoothLineArea>::cast_dynamic(renderer);
-  const bool group = area_renderer || renderer->get_region();
-  auto points = Points::create(renderer->get_values(), config);
-  if (group) ctx->push_group();
-  renderer->draw_smooth_line(points, ctx, config);
-  std::unique_ptr<Cairo::Path> flat(ctx->copy_path_flat());
-  ctx->begin_new_path();
-  ctx->append_path(*flat);
-  ctx->stroke_preserve();
-  Glib::RefPtr<Area> area;
-  if (area_renderer) {
-    area = Area::create(points, renderer->get_main_color(), area_renderer->get_area_alpha());
-    area->draw(ctx, config);
-    ctx->fill();
-  } else {
-    ctx->begin_new_path();
-  }
-  if (!group) return;
-  ctx->set_operator(Cairo::OPERATOR_ATOP);
-  renderer->draw_regions_on_line(ctx, config);
-  ctx->fill();
-  ctx->pop_group_to_source();
-  if (area_renderer) {
-    ctx->save();
-    ctx->append_path(*flat);
-    area->draw(ctx, config);
-    ctx->clip();
-    area_renderer->draw_regions_on_area(ctx, config);
-    ctx->restore();
-  }
-  ctx->paint();
-}
-
-bool smoothed(Kind kind) { return kind == Kind::SMOOTH_LINE || kind == Kind::SMOOTH_LINE_AREA; }
-
 Fidelity measure(const Case& c, double phase, const char* png = nullptr) {
   const double newest = pinned_newest_timestamp();
   auto config = slow_layout(kXMax);
@@ -151,11 +110,7 @@ Fidelity measure(const Case& c, double phase, const char* png = nullptr) {
   draw_both_ways(fast, exact, newest, phase, [&](const Cairo::RefPtr<Cairo::Context>& ctx) {
     ctx->rectangle(20, 20, kAreaWidth, 260);
     ctx->clip();
-    if (smoothed(c.kind) && detail::exact_paths_requested(ctx->cobj())) {
-      draw_flattened(Glib::RefPtr<SmoothLine>::cast_dynamic(renderer), ctx, config);
-    } else {
-      renderer->draw(ctx, config);
-    }
+    renderer->draw(ctx, config);
   });
   if (png) {
     fast.surface->write_to_png(std::string(png) + "-fast.png");

@@ -1,3 +1,4 @@
+#include <cairo-svg.h>
 #include <gtest/gtest.h>
 
 #include <glib.h>
@@ -19,6 +20,7 @@
 #include "path_dump.hpp"
 #include "placed_values.hpp"
 #include <ondrel/raster/exact_paths.hpp>
+#include <ondrel/renderers/line.hpp>
 #include <ondrel/renderers/smooth_line.hpp>
 #include <ondrel/renderers/smooth_line_area.hpp>
 #include "allocation_counter.hpp"
@@ -568,6 +570,82 @@ TEST(SmoothLineArea, WithoutRegionFillsInTheLineColourAtAreaAlphaOverTheCurve) {
     EXPECT_EQ(y1 - y0, 300);
     EXPECT_FALSE(canvas.ctx->has_current_point());
   }
+}
+
+// Cairo's pixel strokers offset a short curve along its end tangents, horizontal on this
+// curve, so a near-vertical segment stroked as a curve is only as wide as it runs: a
+// dense noisy line must ink, through paths on an image, what its chords ink.
+TEST(SmoothLine, ExactPathsOnAnImageInkADenseLineAsItsChords) {
+  struct Case {
+    const char* name;
+    double per_pixel;
+    bool banded;
+    std::optional<Dash> dash;
+  };
+  const std::vector<Case> cases = {
+      {"5 a pixel", 5, false, std::nullopt},
+      {"10 a pixel", 10, false, std::nullopt},
+      {"50 a pixel", 50, false, std::nullopt},
+      {"10 a pixel, band", 10, true, std::nullopt},
+      {"10 a pixel, dashed", 10, false, Dash{{6, 3}, 0}},
+  };
+  const auto noise = [](int i) {
+    uint64_t z = static_cast<uint64_t>(i + 1) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 29)) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<double>((z ^ (z >> 32)) % 1000) / 100 - 5;  // -5 .. 5
+  };
+  const auto ink_of = [](SerieRenderer& renderer, const std::shared_ptr<Config>& config) {
+    Canvas canvas(240, 300);
+    canvas.ctx->rectangle(20, 20, 200, 260);
+    canvas.ctx->clip();
+    const detail::ExactPathsRequest paths(canvas.ctx->cobj(), true);
+    renderer.draw(canvas.ctx, config);
+    double ink = 0;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 240; ++x) ink += canvas.at(x, y).alpha;
+    }
+    return ink;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = static_cast<int>(200 * c.per_pixel);
+    auto values = Values::create(count);
+    const double now = static_cast<double>(g_get_real_time() / 1000);
+    for (int i = 0; i < count; ++i) {
+      values->add({now - (count - 1 - i) / c.per_pixel * 1024 * 1000, 50 + 20 * std::sin(i * 6.0 / count) + noise(i)});
+    }
+    auto config = slow_layout(220);
+    auto smooth = styled<SmoothLine>(values, c.banded ? Region::between(45, 55)->with_line_color(kBlue) : nullptr);
+    auto chords = Line::create(values);
+    for (const Glib::RefPtr<Path>& line : {smooth->get_line(), chords->get_line()}) {
+      line->set_color(kRed);
+      line->set_width(1);
+      line->dash = c.dash;
+    }
+    const double smooth_ink = ink_of(*smooth.operator->(), config), chords_ink = ink_of(*chords.operator->(), config);
+    ASSERT_GT(chords_ink, 255 * 1000) << "the chords cover the area";
+    EXPECT_NEAR(smooth_ink / chords_ink, 1, 0.03) << smooth_ink << " against " << chords_ink;
+  }
+}
+
+// A vector surface's viewer strokes curves whole: it receives the curves themselves.
+TEST(SmoothLine, AVectorSurfaceReceivesTheCurves) {
+  std::string svg;
+  cairo_surface_t* surface = cairo_svg_surface_create_for_stream(
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &svg, 300, 300);
+  {
+    const auto ctx = Cairo::Context::create(Cairo::RefPtr<Cairo::Surface>(new Cairo::Surface(surface)));
+    styled<SmoothLine>(plateau(), nullptr)->draw(ctx, slow_layout(280));
+  }
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  std::size_t curves = 0;
+  for (std::size_t at = svg.find(" C "); at != std::string::npos; at = svg.find(" C ", at + 1)) ++curves;
+  EXPECT_GE(curves, 6u) << "a curve between each pair of the seven points";
 }
 
 TEST(SmoothLine, NoNonFiniteCoordinateReachesCairoWhateverTheValues) {

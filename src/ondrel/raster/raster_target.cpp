@@ -7,8 +7,6 @@
 
 namespace Ondrel::detail {
 
-namespace {
-
 bool is_raster_surface(cairo_surface_t* surface) {
   switch (cairo_surface_get_type(surface)) {
     case CAIRO_SURFACE_TYPE_IMAGE:
@@ -19,8 +17,6 @@ bool is_raster_surface(cairo_surface_t* surface) {
       return false;
   }
 }
-
-}  // namespace
 
 std::optional<RasterTarget> raster_target(cairo_t* cr) {
   if (exact_paths_requested(cr) || !is_raster_surface(cairo_get_target(cr))) return std::nullopt;

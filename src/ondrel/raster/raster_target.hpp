@@ -39,6 +39,10 @@ struct RasterTarget {
   double mask_y(double user_y) const { return on_grid(user_y * scale + y0); }
 };
 
+/// Whether `surface` is made of pixels Cairo rasterizes into: an image or an X window,
+/// not a vector or recording surface.
+bool is_raster_surface(cairo_surface_t* surface);
+
 /// The masks' target for drawing on `cr` within its clip, or none when the context must
 /// be painted through paths: exact paths asked for, a surface other than an image or an
 /// X window (vector and recording surfaces), a dash, a transformation other than a

@@ -6,6 +6,7 @@
 #include <ondrel/layout/config.hpp>
 #include <ondrel/regions/bezier_intersector.hpp>
 #include <ondrel/regions/chord_passages.hpp>
+#include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/column_shades.hpp>
 #include <ondrel/renderers/dashed_pen.hpp>
@@ -127,6 +128,7 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
     raster().line_mask().paint(ctx->cobj());
   } else {
     build_stroked_curve(*project_in_view(ctx, config).operator->(), ctx, config);
+    flatten_for_stroke(ctx);
     ctx->stroke();
   }
   if (!recolour) return;
@@ -157,6 +159,15 @@ detail::ColumnShades& SmoothLine::shade_passages(const detail::RasterTarget& tar
   shades_->reset(target, top, top + boundaries.height);
   foreach_passage([this](double x, double width, const Region&) { shades_->cover(x, x + width); });
   return *shades_;
+}
+
+void SmoothLine::flatten_for_stroke(const Cairo::RefPtr<Cairo::Context>& ctx) {
+  cairo_t* cr = ctx->cobj();
+  if (!detail::is_raster_surface(cairo_get_target(cr))) return;
+  cairo_path_t* flat = cairo_copy_path_flat(cr);
+  cairo_new_path(cr);
+  cairo_append_path(cr, flat);
+  cairo_path_destroy(flat);
 }
 
 detail::Premultiplied SmoothLine::premultiplied_color(const Gdk::RGBA& color) {

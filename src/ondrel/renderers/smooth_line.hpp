@@ -35,12 +35,12 @@ struct Premultiplied;
 /// it; either way the context's state is restored, so the line style does not stay on
 /// the context as it does without a region.
 ///
-/// Where the points lie closer than a pixel, Cairo's (1.16) image stroker draws this
-/// curve far too thin (exact paths asked for, or a dash, on an image surface): it offsets
-/// a curve it flattens to one chord along the curve's end tangents, horizontal here, so a
-/// near-vertical segment is stroked only as wide as it runs. A noisy line of five values
-/// or more a pixel keeps a twentieth to a thirtieth of its ink; the coverage masks, and
-/// the same path flattened (`copy_path_flat`) before the stroke, draw it whole.
+/// Where the points lie closer than a pixel, Cairo's (1.16) pixel strokers draw this
+/// curve far too thin: they offset a curve they flatten to one chord along the curve's
+/// end tangents, horizontal here, so a near-vertical segment is stroked only as wide as
+/// it runs. On an image or X surface the path is therefore flattened, at the context's
+/// tolerance, before it is stroked; vector and recording surfaces receive the curves,
+/// which their viewers stroke whole. Fills keep the curves everywhere.
 class SmoothLine : public SerieRenderer {
 public:
   /// Null `values` is refused.
@@ -107,6 +107,9 @@ protected:
   bool shades_at_once(const Cairo::RefPtr<Cairo::Context>& ctx, detail::Premultiplied& line) const;
   /// The columns the recorded passages' rectangles cover in the masks at `target`.
   detail::ColumnShades& shade_passages(const detail::RasterTarget& target, const std::shared_ptr<Config>& config);
+  /// Replaces the path on `ctx` by its flattened copy where `ctx` paints pixels, for a
+  /// stroke that reaches the curve's full width; elsewhere leaves the curves.
+  static void flatten_for_stroke(const Cairo::RefPtr<Cairo::Context>& ctx);
   /// `color` as Cairo paints it, premultiplied.
   static detail::Premultiplied premultiplied_color(const Gdk::RGBA& color);
 

@@ -58,11 +58,17 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
   if (dashed) {
     // The dashed stroke's path is shortened outside the clip, which the fills must not be.
     build_stroked_curve(*points.operator->(), ctx, config);
+    flatten_for_stroke(ctx);
     ctx->stroke();
   }
   build_visible_curve(*points.operator->(), ctx, config);
   const std::unique_ptr<Cairo::Path> curve(ctx->copy_path());
-  if (!dashed) ctx->stroke_preserve();
+  if (!dashed) {
+    // The area beneath is filled under the curve itself.
+    flatten_for_stroke(ctx);
+    ctx->stroke();
+    ctx->append_path(*curve);
+  }
   const Glib::RefPtr<Area> area = Area::create(points, get_main_color(), get_area_alpha());
   area->draw(ctx, config);
   ctx->fill();
