@@ -415,8 +415,7 @@ std::optional<uint32_t> solid_color(cairo_t* cr) {
   if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) {
     return std::nullopt;
   }
-  return pixman_channel(alpha) << 24 | pixman_channel(red * alpha) << 16 | pixman_channel(green * alpha) << 8 |
-         pixman_channel(blue * alpha);
+  return pixman_argb32(red * alpha, green * alpha, blue * alpha, alpha);
 }
 
 }  // namespace
@@ -478,8 +477,8 @@ void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint
     const auto blend_down = [&](int column, int from, int to) {
       blend_column(at(column, from), stride, to - from, SolidOver::scaled(blended[column - left]));
     };
-    // Rows that every column of the tile holds, but for the columns at either end that it
-    // leaves as they are; then, per four columns, the rows all four hold, above and below;
+    // Rows that every column of the tile holds, but for the columns it leaves as they are;
+    // then, per four columns that change any, the rows all four hold, above and below;
     // then what is left of each column.
     const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
     const bool cored = core_top < core_bottom;

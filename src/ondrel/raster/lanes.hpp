@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 namespace Ondrel::detail {
 
 /// std::max and std::min of the raster's arithmetic, lane by lane where `T` is a vector
@@ -12,6 +14,20 @@ T larger(T a, T b) {
 template <typename T>
 T smaller(T a, T b) {
   return b < a ? b : a;
+}
+///@}
+
+/// The lanes of `T` from the floats at `at`, and back, however `at` is aligned.
+///@{
+template <typename T>
+T load_lanes(const float* at) {
+  T value;
+  std::memcpy(&value, at, sizeof value);
+  return value;
+}
+template <typename T>
+void store_lanes(float* at, const T& value) {
+  std::memcpy(at, &value, sizeof value);
 }
 ///@}
 

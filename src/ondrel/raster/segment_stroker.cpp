@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include <ondrel/raster/lanes.hpp>
 
@@ -39,12 +38,8 @@ void widen_pair(float* tops, float* bottoms, Pair top, Pair bottom) {
       __builtin_convertvector(reinterpret_cast<Pair>(reinterpret_cast<Bits>(top) | uncovered), FloatPair);
   const FloatPair to_bottom =
       __builtin_convertvector(reinterpret_cast<Pair>(reinterpret_cast<Bits>(bottom) | uncovered), FloatPair);
-  FloatPair old_top, old_bottom;
-  std::memcpy(&old_top, tops, sizeof old_top);
-  std::memcpy(&old_bottom, bottoms, sizeof old_bottom);
-  const FloatPair new_top = smaller(old_top, to_top), new_bottom = larger(old_bottom, to_bottom);
-  std::memcpy(tops, &new_top, sizeof new_top);
-  std::memcpy(bottoms, &new_bottom, sizeof new_bottom);
+  store_lanes(tops, smaller(load_lanes<FloatPair>(tops), to_top));
+  store_lanes(bottoms, larger(load_lanes<FloatPair>(bottoms), to_bottom));
 }
 
 }  // namespace
