@@ -35,7 +35,9 @@ long floor_div(long a, long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 std::optional<StraightLines> StraightLines::of(cairo_t* cr) {
   if (exact_paths_requested(cr) || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return std::nullopt;
-  if (cairo_get_dash_count(cr) > 0 || cairo_get_line_cap(cr) != CAIRO_LINE_CAP_BUTT ||
+  // Lines two pixels wide or more never lie within one pixel column.
+  const double half_width = cairo_get_line_width(cr) / 2;
+  if (!(half_width < 1) || cairo_get_dash_count(cr) > 0 || cairo_get_line_cap(cr) != CAIRO_LINE_CAP_BUTT ||
       cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT) {
     return std::nullopt;
   }
@@ -79,7 +81,7 @@ std::optional<StraightLines> StraightLines::of(cairo_t* cr) {
   lines.surface_ = surface;
   lines.color_ = a << 24 | pixman_channel(red * alpha) << 16 | pixman_channel(green * alpha) << 8 |
                    pixman_channel(blue * alpha);
-  lines.half_width_ = cairo_get_line_width(cr) / 2;
+  lines.half_width_ = half_width;
   lines.pixels_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
   lines.stride_ = cairo_image_surface_get_stride(surface) / 4;
   return lines;
@@ -95,7 +97,7 @@ bool StraightLines::blend_horizontal(double y, double x0, double x1) const {
 
 bool StraightLines::blend(double centre, double from, double to, bool vertical) const {
   const std::optional<long> middle = on_grid(centre), start = on_grid(from), end = on_grid(to);
-  if (!middle || !start || !end || !(half_width_ < 1)) return false;
+  if (!middle || !start || !end) return false;
   const long low = to_grid(centre - half_width_), high = to_grid(centre + half_width_);
   const long across = high - low;
   const long line = floor_div(low, kSteps);  // the pixel column or row

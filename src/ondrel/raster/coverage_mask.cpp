@@ -478,8 +478,8 @@ void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint
     const auto blend_down = [&](int column, int from, int to) {
       blend_column(at(column, from), stride, to - from, SolidOver::scaled(blended[column - left]));
     };
-    // Rows that every column of the tile holds, but for the columns at either end that it
-    // leaves as they are; then, per four columns, the rows all four hold, above and below;
+    // Rows that every column of the tile holds, but for the columns it leaves as they are;
+    // then, per four columns that change any, the rows all four hold, above and below;
     // then what is left of each column.
     const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
     const bool cored = core_top < core_bottom;

@@ -30,6 +30,9 @@ inline bool step_of(double pixels, int64_t& steps) {
 
 inline double pixels(int64_t steps) { return static_cast<double>(steps) * kPixelsPerStep; }
 
+// Cairo's halving: p + ((q - p) >> 1), rounding down.
+inline int64_t halfway(int64_t p, int64_t q) { return p + ((q - p) >> 1); }
+
 }  // namespace cubic_chords
 
 inline bool FixedKnots::of(const Knots& k, FixedKnots& f) {
@@ -42,6 +45,7 @@ inline bool FixedKnots::of(const Knots& k, FixedKnots& f) {
 /// same chords, told apart by the same test on the same (exact) pixel positions.
 template <typename To>
 void flatten_fixed_cubic(const FixedKnots& k, int halvings, To&& to) {
+  using cubic_chords::halfway;
   using cubic_chords::pixels;
   // Halving commutes with a shift by whole steps, and the test reads the knots from the
   // first one: each part is kept from its first knot, where neither needs a subtraction.
@@ -66,13 +70,13 @@ void flatten_fixed_cubic(const FixedKnots& k, int halvings, To&& to) {
       --size;
       continue;
     }
-    // Cairo's halving, p + ((q - p) >> 1), from a knot at 0.
-    const int64_t abx = p.bx >> 1, aby = p.by >> 1;
-    const int64_t bcx = p.bx + ((p.cx - p.bx) >> 1), bcy = p.by + ((p.cy - p.by) >> 1);
-    const int64_t cdx = p.cx + ((p.dx - p.cx) >> 1), cdy = p.cy + ((p.dy - p.cy) >> 1);
-    const int64_t abcx = abx + ((bcx - abx) >> 1), abcy = aby + ((bcy - aby) >> 1);
-    const int64_t bcdx = bcx + ((cdx - bcx) >> 1), bcdy = bcy + ((cdy - bcy) >> 1);
-    const int64_t mx = abcx + ((bcdx - abcx) >> 1), my = abcy + ((bcdy - abcy) >> 1);
+    // Halved from the first knot, at 0.
+    const int64_t abx = halfway(0, p.bx), aby = halfway(0, p.by);
+    const int64_t bcx = halfway(p.bx, p.cx), bcy = halfway(p.by, p.cy);
+    const int64_t cdx = halfway(p.cx, p.dx), cdy = halfway(p.cy, p.dy);
+    const int64_t abcx = halfway(abx, bcx), abcy = halfway(aby, bcy);
+    const int64_t bcdx = halfway(bcx, cdx), bcdy = halfway(bcy, cdy);
+    const int64_t mx = halfway(abcx, bcdx), my = halfway(abcy, bcdy);
     const int left = p.halvings - 1;
     const int64_t ax = p.ax, ay = p.ay;
     p = {ax + mx, ay + my, bcdx - mx, bcdy - my, cdx - mx, cdy - my, p.dx - mx, p.dy - my, left};

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#include <ondrel/raster/lanes.hpp>
 
 namespace Ondrel::detail {
 
@@ -15,26 +16,7 @@ float turn_reach(float half_width) { return half_width + static_cast<float>(Stri
 // Four strips' worth of the same arithmetic, one in each lane.
 using Floats = float __attribute__((vector_size(16)));
 
-template <typename T>
-T load(const float* at) {
-  T value;
-  std::memcpy(&value, at, sizeof value);
-  return value;
-}
-template <typename T>
-void store(float* at, const T& value) {
-  std::memcpy(at, &value, sizeof value);
-}
-
-// std::min and std::max, lane by lane for vectors, and a value in every lane.
-template <typename T>
-T smaller(T a, T b) {
-  return b < a ? b : a;
-}
-template <typename T>
-T larger(T a, T b) {
-  return a < b ? b : a;
-}
+// A value in every lane.
 template <typename T>
 T all(float value) {
   return T{} + value;
@@ -65,21 +47,21 @@ struct EnvelopeStroke::Sources {
 template <typename T>
 inline void EnvelopeStroke::widen_strips(const Sources& s, int j, T c, float reach, float* tops, float* bottoms) {
   const T within = all<T>(reach);
-  const T left = load<T>(s.left + j), slope = load<T>(s.slope + j), side = load<T>(s.side + j);
-  const T pad = load<T>(s.pad + j);
-  const T x0 = larger(c - side, left), x1 = smaller(c + side, load<T>(s.right + j));
-  const T y0 = load<T>(s.start + j) + (x0 - left) * slope, y1 = load<T>(s.end + j) + (x1 - left) * slope;
+  const T left = load_lanes<T>(s.left + j), slope = load_lanes<T>(s.slope + j), side = load_lanes<T>(s.side + j);
+  const T pad = load_lanes<T>(s.pad + j);
+  const T x0 = larger(c - side, left), x1 = smaller(c + side, load_lanes<T>(s.right + j));
+  const T y0 = load_lanes<T>(s.start + j) + (x0 - left) * slope, y1 = load_lanes<T>(s.end + j) + (x1 - left) * slope;
   const T off_chord = beyond_unless(x0 <= x1);
-  const T to_peak = c - load<T>(s.peak_x + j), to_trough = c - load<T>(s.trough_x + j);
+  const T to_peak = c - load_lanes<T>(s.peak_x + j), to_trough = c - load_lanes<T>(s.trough_x + j);
   const T off_peak = beyond_unless(larger(to_peak, -to_peak) <= within);
   const T off_trough = beyond_unless(larger(to_trough, -to_trough) <= within);
   T top = smaller(y0, y1) - pad + off_chord, bottom = larger(y0, y1) + pad - off_chord;
-  top = smaller(top, load<T>(s.peak_top + j) + off_peak);
-  bottom = larger(bottom, load<T>(s.peak_bottom + j) - off_peak);
-  top = smaller(top, load<T>(s.trough_top + j) + off_trough);
-  bottom = larger(bottom, load<T>(s.trough_bottom + j) - off_trough);
-  store(tops, smaller(load<T>(tops), top));
-  store(bottoms, larger(load<T>(bottoms), bottom));
+  top = smaller(top, load_lanes<T>(s.peak_top + j) + off_peak);
+  bottom = larger(bottom, load_lanes<T>(s.peak_bottom + j) - off_peak);
+  top = smaller(top, load_lanes<T>(s.trough_top + j) + off_trough);
+  bottom = larger(bottom, load_lanes<T>(s.trough_bottom + j) - off_trough);
+  store_lanes(tops, smaller(load_lanes<T>(tops), top));
+  store_lanes(bottoms, larger(load_lanes<T>(bottoms), bottom));
 }
 
 void EnvelopeStroke::Reach::resize(int count) {

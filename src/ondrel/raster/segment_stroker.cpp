@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+
+#include <ondrel/raster/lanes.hpp>
 
 namespace Ondrel::detail {
 
@@ -28,16 +29,6 @@ void widen(float* tops, float* bottoms, long j, double top, double bottom) {
 using Pair = double __attribute__((vector_size(16)));
 using FloatPair = float __attribute__((vector_size(8)));
 
-// std::max and std::min, lane by lane for pairs.
-template <typename T>
-T larger(T a, T b) {
-  return a < b ? b : a;
-}
-template <typename T>
-T smaller(T a, T b) {
-  return b < a ? b : a;
-}
-
 // `widen` of the two strips from `tops` and `bottoms` where top <= bottom.
 void widen_pair(float* tops, float* bottoms, Pair top, Pair bottom) {
   // Elsewhere both become NaN, which neither std::min nor std::max takes over a number.
@@ -47,12 +38,8 @@ void widen_pair(float* tops, float* bottoms, Pair top, Pair bottom) {
       __builtin_convertvector(reinterpret_cast<Pair>(reinterpret_cast<Bits>(top) | uncovered), FloatPair);
   const FloatPair to_bottom =
       __builtin_convertvector(reinterpret_cast<Pair>(reinterpret_cast<Bits>(bottom) | uncovered), FloatPair);
-  FloatPair old_top, old_bottom;
-  std::memcpy(&old_top, tops, sizeof old_top);
-  std::memcpy(&old_bottom, bottoms, sizeof old_bottom);
-  const FloatPair new_top = smaller(old_top, to_top), new_bottom = larger(old_bottom, to_bottom);
-  std::memcpy(tops, &new_top, sizeof new_top);
-  std::memcpy(bottoms, &new_bottom, sizeof new_bottom);
+  store_lanes(tops, smaller(load_lanes<FloatPair>(tops), to_top));
+  store_lanes(bottoms, larger(load_lanes<FloatPair>(bottoms), to_bottom));
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ struct Premultiplied;
 /// chart, or, through coverage masks, painted at once in the colours the group would give
 /// it; either way the context's state is restored, so the line style does not stay on
 /// the context as it does without a region.
+///
+/// Where the points lie closer than a pixel, Cairo's (1.16) image stroker draws this
+/// curve far too thin (exact paths asked for, or a dash, on an image surface): it offsets
+/// a curve it flattens to one chord along the curve's end tangents, horizontal here, so a
+/// near-vertical segment is stroked only as wide as it runs. A noisy line of five values
+/// or more a pixel keeps a twentieth to a thirtieth of its ink; the coverage masks, and
+/// the same path flattened (`copy_path_flat`) before the stroke, draw it whole.
 class SmoothLine : public SerieRenderer {
 public:
   /// Null `values` is refused.
