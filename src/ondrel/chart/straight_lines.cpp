@@ -79,8 +79,7 @@ std::optional<StraightLines> StraightLines::of(cairo_t* cr) {
   lines.clip_bottom_ = static_cast<long>(std::min(bottom, height));
 
   lines.surface_ = surface;
-  lines.color_ = a << 24 | pixman_channel(red * alpha) << 16 | pixman_channel(green * alpha) << 8 |
-                   pixman_channel(blue * alpha);
+  lines.color_ = pixman_argb32(red * alpha, green * alpha, blue * alpha, alpha);
   lines.half_width_ = half_width;
   lines.pixels_ = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(surface));
   lines.stride_ = cairo_image_surface_get_stride(surface) / 4;

@@ -415,8 +415,7 @@ std::optional<uint32_t> solid_color(cairo_t* cr) {
   if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) != CAIRO_STATUS_SUCCESS) {
     return std::nullopt;
   }
-  return pixman_channel(alpha) << 24 | pixman_channel(red * alpha) << 16 | pixman_channel(green * alpha) << 8 |
-         pixman_channel(blue * alpha);
+  return pixman_argb32(red * alpha, green * alpha, blue * alpha, alpha);
 }
 
 }  // namespace

@@ -18,10 +18,7 @@ double atop_component(double below, double above, double below_alpha, double abo
                                        pixman_times(pixman_channel(below), 255 - pixman_channel(above_alpha))));
 }
 
-uint32_t argb32(const Premultiplied& c) {
-  return pixman_channel(c.alpha) << 24 | pixman_channel(c.red) << 16 | pixman_channel(c.green) << 8 |
-         pixman_channel(c.blue);
-}
+uint32_t argb32(const Premultiplied& c) { return pixman_argb32(c.red, c.green, c.blue, c.alpha); }
 
 Premultiplied mix(const Premultiplied& a, const Premultiplied& b, double t) {
   return {a.red + (b.red - a.red) * t, a.green + (b.green - a.green) * t, a.blue + (b.blue - a.blue) * t,
