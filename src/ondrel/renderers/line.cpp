@@ -29,12 +29,6 @@ void Line::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<
   ctx->stroke();
 }
 
-bool Line::rasterize(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill) {
-  if (!trace(ctx, config, with_fill)) return false;
-  raster().stroke();
-  return true;
-}
-
 bool Line::trace(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill) {
   configure_line(ctx);
   const std::optional<detail::RasterTarget> target = mask_target(ctx, true);

@@ -38,14 +38,13 @@ protected:
   /// Applies the line style, updates the bounding box and draws the debug outline.
   void prepare(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx);
   /// When `ctx` is painted through coverage masks: draws the buffer's line into the
-  /// raster's strips (for its fill too with `with_fill`), makes the line's mask, updates
-  /// the bounding box and draws the debug outline, the line style applied; paints no mask.
-  /// False, with only the style applied, when the context takes paths.
-  bool rasterize(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill);
+  /// raster's strips (for its fill too with `with_fill`), updates the bounding box and
+  /// draws the debug outline, the line style applied; leaves the line's mask to be made
+  /// or painted (`SerieRaster::stroke`, `paint_stroke`). False, with only the style
+  /// applied, when the context takes paths.
+  bool trace(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill);
 
 private:
-  /// As `rasterize`, but for the line's mask, which it leaves to be made.
-  bool trace(const Cairo::RefPtr<Cairo::Context>& ctx, const Config& config, bool with_fill);
   void update_bounding_box(const Points& points);
 };
 

@@ -22,7 +22,7 @@ void LineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_
   g_return_if_fail(ctx);
   g_return_if_fail(config);
   if (!get_visible() || values_->empty()) return;
-  if (rasterize(ctx, *config, true)) {
+  if (trace(ctx, *config, true)) {
     paint_line_and_area_masks(ctx, config->baseline_y(), get_area_alpha());
     return;
   }

@@ -49,7 +49,7 @@ detail::SerieRaster& SerieRenderer::raster() {
 void SerieRenderer::paint_line_and_area_masks(const Cairo::RefPtr<Cairo::Context>& ctx, double baseline_y,
                                               double area_alpha) {
   detail::SerieRaster& masks = raster();
-  masks.line_mask().paint(ctx->cobj());
+  masks.paint_stroke(ctx->cobj());
   masks.fill_under(baseline_y);
   Area::set_fill_source(ctx, get_main_color(), area_alpha);
   masks.fill_mask().paint(ctx->cobj());

@@ -81,7 +81,8 @@ protected:
   std::optional<detail::RasterTarget> styled_mask_target(const Cairo::RefPtr<Cairo::Context>& ctx) const;
   /// The masks and scratch of the fast path, made on first use and kept.
   detail::SerieRaster& raster();
-  /// Paints the line mask in the main colour, then the mask of the area under it down to
+  /// Paints the line the raster's pen drew in the context's source, as
+  /// `SerieRaster::paint_stroke` does, then the mask of the area under it down to
   /// `baseline_y` in the main colour at `area_alpha`: the masks of a filled line.
   void paint_line_and_area_masks(const Cairo::RefPtr<Cairo::Context>& ctx, double baseline_y, double area_alpha);
 

@@ -116,7 +116,8 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
   detail::Premultiplied line;
   if (target && recolour && shades_at_once(ctx, line)) {
     ctx->save();
-    rasterize_curve(ctx, config, *target, false);
+    trace_curve(ctx, config, *target, false);
+    raster().stroke();
     const detail::Premultiplied inside = detail::atop(line, premultiplied_color(get_region()->get_line_color()));
     shade_passages(*target, config).paint(ctx->cobj(), raster().line_mask(), line, inside);
     ctx->restore();
@@ -124,8 +125,8 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
   }
   if (recolour) ctx->push_group();
   if (target) {
-    rasterize_curve(ctx, config, *target, false);
-    raster().line_mask().paint(ctx->cobj());
+    trace_curve(ctx, config, *target, false);
+    raster().paint_stroke(ctx->cobj());
   } else {
     build_stroked_curve(*project_in_view(ctx, config).operator->(), ctx, config);
     flatten_for_stroke(ctx);
@@ -207,8 +208,8 @@ void SmoothLine::restart_intersections() {
   }
 }
 
-void SmoothLine::rasterize_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
-                                 const detail::RasterTarget& target, bool with_fill) {
+void SmoothLine::trace_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
+                             const detail::RasterTarget& target, bool with_fill) {
   restart_intersections();
   const Values& values = *values_.operator->();
   const detail::ValueProjection projection(values, *config);
@@ -228,7 +229,6 @@ void SmoothLine::rasterize_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const
                [&] { return raster().start_line(ctx->cobj(), target, projection.time_scale(), with_fill); },
                follow_chords);
   ctx->restore();
-  raster().stroke();
   bounding_box = points.box();
   debug(ctx);
   configure_line(ctx);

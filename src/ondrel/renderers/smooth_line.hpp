@@ -92,9 +92,10 @@ protected:
                            const std::shared_ptr<Config>& config);
   /// As `build_visible_curve` for the values in view, projected one at a time, into the
   /// raster's strips at `target` instead of a path, for the fill beneath too with
-  /// `with_fill`; then makes the line's mask. Leaves the line style applied.
-  void rasterize_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
-                       const detail::RasterTarget& target, bool with_fill);
+  /// `with_fill`; leaves the line's mask to be made or painted (`SerieRaster::stroke`,
+  /// `paint_stroke`) and the line style applied.
+  void trace_curve(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
+                   const detail::RasterTarget& target, bool with_fill);
 
   /// Calls `f(start_x, width, region)` for each recorded passage that has a region and a
   /// rectangle of finite coordinates.

@@ -89,13 +89,14 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
 
 void SmoothLineArea::draw_by_masks(const Cairo::RefPtr<Cairo::Context>& ctx, const std::shared_ptr<Config>& config,
                                    const detail::RasterTarget& target, const detail::Premultiplied& line) {
-  rasterize_curve(ctx, config, target, true);
+  trace_curve(ctx, config, target, true);
   const std::shared_ptr<Region> region = get_region();
   if (!region) {
     paint_line_and_area_masks(ctx, config->baseline_y(), get_area_alpha());
     return;
   }
   detail::SerieRaster& masks = raster();
+  masks.stroke();
   masks.fill_under(config->baseline_y());
   Area::set_fill_source(ctx, get_main_color(), get_area_alpha());
   detail::Premultiplied fill;
