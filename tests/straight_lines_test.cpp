@@ -62,6 +62,12 @@ TEST(StraightLines, BlendWhatTheStrokeOfEachLinePaintsOrLeaveItToCairo) {
     bool blended;
   };
   const auto plain = [](cairo_t*, bool) {};
+  const auto clipped_to = [](double across, double along, double across_size, double along_size) {
+    return [=](cairo_t* cr, bool vertical) {
+      rectangle(cr, vertical, across, along, across_size, along_size);
+      cairo_clip(cr);
+    };
+  };
   const double step = 1.0 / 256;
   const std::vector<Case> cases = {
       {"a grid line", 0.5, 0.5, 0.5, 0.2, 0.5, 10.5, 270.5, 10.5, plain, true},
@@ -75,18 +81,8 @@ TEST(StraightLines, BlendWhatTheStrokeOfEachLinePaintsOrLeaveItToCairo) {
        [](cairo_t* cr, bool) { cairo_translate(cr, 3, -2); }, true},
       {"on an image moved by whole pixels", 0.5, 0.5, 0.5, 0.3, 0.5, 7.5, 250.5, 10.5,
        [](cairo_t* cr, bool) { cairo_surface_set_device_offset(cairo_get_target(cr), -2, 5); }, true},
-      {"clipped across", 0.5, 0.5, 0.5, 0.5, 0.5, 7.5, 250.5, 10.5,
-       [](cairo_t* cr, bool vertical) {
-         rectangle(cr, vertical, 0, 100, kWidth, 40);
-         cairo_clip(cr);
-       },
-       true},
-      {"clipped away", 0.5, 0.5, 0.5, 0.5, 0.5, 7.5, 250.5, 10.5,
-       [](cairo_t* cr, bool vertical) {
-         rectangle(cr, vertical, 9, 0, 10, kHeight);
-         cairo_clip(cr);
-       },
-       true},
+      {"clipped across", 0.5, 0.5, 0.5, 0.5, 0.5, 7.5, 250.5, 10.5, clipped_to(0, 100, kWidth, 40), true},
+      {"clipped away", 0.5, 0.5, 0.5, 0.5, 0.5, 7.5, 250.5, 10.5, clipped_to(9, 0, 10, kHeight), true},
       {"across two columns", 0.5, 0.5, 0.5, 0.2, 0.5, 10, 270.5, 10.5, plain, false},
       {"too thin", 0.5, 0.5, 0.5, 0.2, 0.05, 10.5, 270.5, 10.5, plain, false},
       {"off the grid of 1/256", 0.5, 0.5, 0.5, 0.2, 0.5, 10.5 + step / 3, 270.5, 10.5, plain, false},
@@ -94,12 +90,7 @@ TEST(StraightLines, BlendWhatTheStrokeOfEachLinePaintsOrLeaveItToCairo) {
       {"moved by part of a pixel", 0.5, 0.5, 0.5, 0.2, 0.5, 10.5, 270.5, 10.5,
        [](cairo_t* cr, bool) { cairo_translate(cr, 0.5, 0); }, false},
       {"scaled", 0.5, 0.5, 0.5, 0.2, 0.5, 5.25, 135.25, 5.25, [](cairo_t* cr, bool) { cairo_scale(cr, 2, 2); }, false},
-      {"clipped within pixels", 0.5, 0.5, 0.5, 0.2, 0.5, 10.5, 270.5, 10.5,
-       [](cairo_t* cr, bool vertical) {
-         rectangle(cr, vertical, 0, 100.5, kWidth, 40);
-         cairo_clip(cr);
-       },
-       false},
+      {"clipped within pixels", 0.5, 0.5, 0.5, 0.2, 0.5, 10.5, 270.5, 10.5, clipped_to(0, 100.5, kWidth, 40), false},
       {"clipped to two rectangles", 0.5, 0.5, 0.5, 0.2, 0.5, 10.5, 270.5, 10.5,
        [](cairo_t* cr, bool vertical) {
          cairo_rectangle(cr, 0, 20, kWidth, 40);
