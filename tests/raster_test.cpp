@@ -147,6 +147,43 @@ TEST(StripGrid, EdgesLieAtMultiplesOfTheStripPeriodWhereverTheAnchorIs) {
   }
 }
 
+TEST(StripGrid, CentresWithinARangeAreThoseItHolds) {
+  // Ranges on a centre, just beside one, between two, reaching past the grid on either
+  // side, empty and huge, and many at random in and around the grid.
+  const detail::StripGrid grid = detail::StripGrid::anchored(30, 2, 1.37, 5e5, 0.25);
+  const double w = detail::StripGrid::kWidth, end = grid.left(grid.count);
+  uint64_t state = 3;
+  const auto uniform = [&state] { return static_cast<double>(next_random(state) >> 11) / 9007199254740992.0; };
+  std::vector<std::pair<double, double>> ranges = {
+      {grid.center(3), grid.center(3)},          {grid.center(3) + 1e-9, grid.center(4) - 1e-9},
+      {grid.center(3) - 1e-9, grid.center(3)},   {grid.center(3), grid.center(4)},
+      {grid.left(0) - 5, grid.center(0)},        {grid.center(grid.count - 1), end + 5},
+      {grid.left(0) - 5, grid.left(0)},          {end, end + 5},
+      {-1e300, grid.center(2)},                  {grid.center(grid.count - 3), 1e300},
+      {1e300, 1e300},                            {-1e300, -1e300},
+      {-1e300, 1e300},                           {grid.center(5) + 0.1, grid.center(5) - 0.1}};
+  for (int i = 0; i < 4000; ++i) {
+    const double low = grid.left(0) - 2 + (grid.count * w + 4) * uniform();
+    ranges.push_back({low, low + (i % 4 == 0 ? 0 : 3 * w * uniform())});
+  }
+  for (const auto& [low, high] : ranges) {
+    long first = 0, last = -1;
+    detail::centres_within(grid, low, high, first, last);
+    long expected_first = grid.count, expected_last = -1;
+    for (int j = 0; j < grid.count; ++j) {
+      if (!(grid.center(j) >= low && grid.center(j) <= high)) continue;
+      expected_first = std::min<long>(expected_first, j);
+      expected_last = j;
+    }
+    if (expected_last < 0) {
+      EXPECT_LT(last, first) << low << " .. " << high;
+    } else {
+      EXPECT_EQ(first, expected_first) << low << " .. " << high;
+      EXPECT_EQ(last, expected_last) << low << " .. " << high;
+    }
+  }
+}
+
 TEST(SegmentStroker, SamplesTheStrokeAtStripCentresExactlyInY) {
   const detail::StripGrid grid = detail::StripGrid::anchored(40, 1, 0, 0, 0);
   detail::StripSpans spans;

@@ -234,20 +234,30 @@ void SegmentStroker::polygon(const Vertex (&v)[N]) {
   });
 }
 
-inline void SegmentStroker::edge(const Vertex& p, const Vertex& q) {
+// Inlined into each join: about half the edges of a join lie between two strips'
+// centres, and those then cost only the search for them.
+__attribute__((always_inline)) inline void SegmentStroker::edge(const Vertex& p, const Vertex& q) {
+  long first = 0, last = -1;
+  centres_within(grid_, std::min(p.x, q.x), std::max(p.x, q.x), first, last);
+  if (first <= last) edge_across(p, q, first, last);
+}
+
+void SegmentStroker::edge_across(const Vertex& p, const Vertex& q, long first, long last) {
   // A strip's span is the hull of what widens it: a point of the edge is enough.
   const double low = std::min(p.y, q.y), high = std::max(p.y, q.y);
   float* const tops = spans_.tops();
   float* const bottoms = spans_.bottoms();
   if (p.x == q.x) {
-    for_centres(p.x, p.x, [&](long j, double) { widen(tops, bottoms, j, low, high); });
+    for (long j = first; j <= last; ++j) widen(tops, bottoms, j, low, high);
     return;
   }
   const double slope = (q.y - p.y) / (q.x - p.x);
-  for_centres(std::min(p.x, q.x), std::max(p.x, q.x), [&](long j, double x) {
+  // As in for_centres.
+  double x = grid_.center(static_cast<int>(first));
+  for (long j = first; j <= last; ++j, x += StripGrid::kWidth) {
     const double y = std::clamp(p.y + (x - p.x) * slope, low, high);
     widen(tops, bottoms, j, y, y);
-  });
+  }
 }
 
 void SegmentStroker::disk(double cx, double cy) {

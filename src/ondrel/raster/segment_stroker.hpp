@@ -12,11 +12,20 @@ namespace Ondrel::detail {
 /// The strips of `grid` whose centres lie within mask x `low` .. `high`: [first, last],
 /// empty when last < first.
 inline void centres_within(const StripGrid& grid, double low, double high, long& first, long& last) {
-  // Clamped first (a NaN to -1), the conversions towards zero round up and down with a
-  // correction.
+  // In strips: strip j's centre lies at j.
   const double limit = grid.count;
-  const double from = std::min(limit, std::max(-1.0, (low - grid.origin) * StripGrid::kPerPixel - 0.5));
-  const double to = std::min(limit, std::max(-1.0, (high - grid.origin) * StripGrid::kPerPixel - 0.5));
+  const double at_low = (low - grid.origin) * StripGrid::kPerPixel - 0.5;
+  const double at_high = (high - grid.origin) * StripGrid::kPerPixel - 0.5;
+  if (0 < at_low && at_low <= at_high && at_high < limit) {
+    // Within the grid, as most ranges lie, the conversions towards zero round down.
+    first = static_cast<long>(at_low);
+    first += first < at_low;
+    last = static_cast<long>(at_high);
+    return;
+  }
+  // Clamped first (a NaN to -1), the conversions round up and down with a correction.
+  const double from = std::min(limit, std::max(-1.0, at_low));
+  const double to = std::min(limit, std::max(-1.0, at_high));
   first = static_cast<long>(from);
   first += first < from;
   first = std::max(first, 0L);
@@ -90,6 +99,8 @@ private:
   void polygon(const Vertex (&vertices)[N]);
   /// The line from `p` to `q` where it crosses strip centres.
   void edge(const Vertex& p, const Vertex& q);
+  /// `edge` at the centres of strips `first` .. `last` (not empty), those it crosses.
+  void edge_across(const Vertex& p, const Vertex& q, long first, long last);
   void disk(double cx, double cy);
   /// Calls `f(j, x)` for every strip j whose centre x lies within `low` .. `high`.
   template <typename F>
