@@ -129,7 +129,6 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
     raster().paint_stroke(ctx->cobj());
   } else {
     build_stroked_curve(*project_in_view(ctx, config).operator->(), ctx, config);
-    flatten_for_stroke(ctx);
     ctx->stroke();
   }
   if (!recolour) return;
@@ -195,9 +194,10 @@ void SmoothLine::build_stroked_curve(const Points& points, const Cairo::RefPtr<C
   configure_line(ctx);  // the dash is the line's own
   if (cairo_get_dash_count(ctx->cobj()) == 0) {
     build_visible_curve(points, ctx, config);
-    return;
+  } else {
+    build_curve(points, ctx, config, [&] { return detail::DashedPen(ctx->cobj()); });
   }
-  build_curve(points, ctx, config, [&] { return detail::DashedPen(ctx->cobj()); });
+  flatten_for_stroke(ctx);
 }
 
 void SmoothLine::restart_intersections() {

@@ -87,7 +87,7 @@ protected:
                            const std::shared_ptr<Config>& config);
   /// The path of `build_visible_curve` for a stroke alone; for a dashed line, that of
   /// `detail::DashedPen`, which shortens the stretches far outside the clip and keeps the
-  /// phase of the dashes that show.
+  /// phase of the dashes that show; flattened by `flatten_for_stroke`.
   void build_stroked_curve(const Points& points, const Cairo::RefPtr<Cairo::Context>& ctx,
                            const std::shared_ptr<Config>& config);
   /// As `build_visible_curve` for the values in view, projected one at a time, into the

@@ -58,7 +58,6 @@ void SmoothLineArea::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::s
   if (dashed) {
     // The dashed stroke's path is shortened outside the clip, which the fills must not be.
     build_stroked_curve(*points.operator->(), ctx, config);
-    flatten_for_stroke(ctx);
     ctx->stroke();
   }
   build_visible_curve(*points.operator->(), ctx, config);
