@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <ondrel/raster/over_lanes.hpp>
 #include <ondrel/raster/pixman_rounding.hpp>
 #include <ondrel/raster/solid_blend.hpp>
 
@@ -39,7 +40,6 @@ void CoverageMask::reset(const RasterTarget& target) {
     direct_.assign(target.height + 5, 0);
     steps_.assign(target.height + 5, 0);
     slopes_.assign(target.height + 2, 0);
-    column_levels_.assign(target.height, 0);
     touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
     written_bottom_.assign(target.width, 0);
@@ -292,16 +292,18 @@ void CoverageMask::forget_rows(int column, int begin, int end) {
 
 namespace {
 
-// Writes rows `begin` .. `end` of a column whose bytes lie `stride` apart from `out`, each
-// row covered by its `direct` entry and the running sum of the `steps` down to it, and
-// empties both; returns a non-zero value when any row holds ink. Every term is a share
-// of the column's width, so the coverage lies within 0 and 1 but for the float roundings
-// above 1, which the levels' bounds take back; the steps, multiples of 1/256 of a pixel,
-// sum exactly in any order.
+// Sums rows `begin` .. `end` of a column, each covered by its `direct` entry and the
+// running sum of the `steps` down to it, and empties both, four rows at a time:
+// `four(y, levels, rows)` takes the levels of the `rows` (1 to 4) from row y, one byte
+// each, the first in the lowest and none beyond `rows`; returns a non-zero value when any
+// row holds ink. Every term is a share of the column's width, so the coverage lies within
+// 0 and 1 but for the float roundings above 1, which the levels' bounds take back; the
+// steps, multiples of 1/256 of a pixel, sum exactly in any order.
 #if defined(__SSE2__)
-int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
-  // Four rows at a time: the steps' sums within the four, then the levels, saturated
-  // to 0 .. 255 as they are packed into bytes.
+template <typename Four>
+uint32_t sum_levels(float* direct, float* steps, int begin, int end, Four four) {
+  // The steps' sums within the four, then the levels, saturated to 0 .. 255 as they are
+  // packed into bytes.
   const __m128 none = _mm_setzero_ps();
   const __m128d scale = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
   __m128 carried = none;
@@ -321,37 +323,51 @@ int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float
     uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     _mm_storeu_ps(direct + y, none);
     _mm_storeu_ps(steps + y, none);
-    if (end - y < 4) bytes &= (uint32_t{1} << 8 * (end - y)) - 1;
+    const int rows_left = end - y;
+    if (rows_left < 4) bytes &= (uint32_t{1} << 8 * rows_left) - 1;
     inked |= bytes;
-    unsigned char* const row = out + y * stride;
-    if (end - y >= 4) {
-      row[0] = static_cast<unsigned char>(bytes);
-      row[stride] = static_cast<unsigned char>(bytes >> 8);
-      row[2 * stride] = static_cast<unsigned char>(bytes >> 16);
-      row[3 * stride] = static_cast<unsigned char>(bytes >> 24);
-    } else {
-      for (int i = 0; i < end - y; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
-    }
+    four(y, bytes, rows_left < 4 ? rows_left : 4);
   }
   steps[end] = 0;
-  return inked != 0;
+  return inked;
 }
 #else
-int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
+template <typename Four>
+uint32_t sum_levels(float* direct, float* steps, int begin, int end, Four four) {
   double running = 0;
-  int inked = 0;
-  for (int y = begin; y < end; ++y) {
-    running += steps[y];
-    const int level = std::clamp(static_cast<int>((direct[y] + running) * 255 + 0.5), 0, 255);
-    inked |= level;
-    out[y * stride] = static_cast<unsigned char>(level);
-    direct[y] = 0;
-    steps[y] = 0;
+  uint32_t inked = 0;
+  for (int y = begin; y < end; y += 4) {
+    const int rows = std::min(4, end - y);
+    uint32_t bytes = 0;
+    for (int i = 0; i < rows; ++i) {
+      running += steps[y + i];
+      const int level = std::clamp(static_cast<int>((direct[y + i] + running) * 255 + 0.5), 0, 255);
+      bytes |= static_cast<uint32_t>(level) << 8 * i;
+      direct[y + i] = 0;
+      steps[y + i] = 0;
+    }
+    inked |= bytes;
+    four(y, bytes, rows);
   }
   steps[end] = 0;
   return inked;
 }
 #endif
+
+// `sum_levels` into a column of bytes `stride` apart from `out`.
+uint32_t write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
+  return sum_levels(direct, steps, begin, end, [out, stride](int y, uint32_t bytes, int rows) {
+    unsigned char* const row = out + y * stride;
+    if (rows == 4) {
+      row[0] = static_cast<unsigned char>(bytes);
+      row[stride] = static_cast<unsigned char>(bytes >> 8);
+      row[2 * stride] = static_cast<unsigned char>(bytes >> 16);
+      row[3 * stride] = static_cast<unsigned char>(bytes >> 24);
+    } else {
+      for (int i = 0; i < rows; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
+    }
+  });
+}
 
 }  // namespace
 
@@ -368,11 +384,31 @@ void CoverageMask::write_span_column(int column, int begin, int end) {
 
 void CoverageMask::blend_span_column(const Straight& straight, int column, int begin, int end) {
   if (begin >= end) return;
-  unsigned char* const levels = column_levels_.data();
-  write_levels(levels, 1, direct_.data(), steps_.data(), begin, end);
-  const std::ptrdiff_t stride = straight.pixels.stride;
-  blend_column_through(straight.pixels.origin + begin * stride + column, stride, levels + begin, straight.color,
-                       end - begin);
+  const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
+#if defined(__SSE2__)
+  const OneColor color{straight.color};
+  const bool opaque = color.opaque_four(0);
+  const int height = target_.height;
+#endif
+  sum_levels(direct_.data(), steps_.data(), begin, end, [&](int y, uint32_t bytes, int rows) {
+    if (bytes == 0) return;
+#if defined(__SSE2__)
+    // Rows past the column's end within the mask take a level of 0, which leaves their
+    // pixels as they are: most columns' last rows blend as four like the others.
+    if (rows == 4 || y + 4 <= height) {
+      // Wholly covered in an opaque colour, as the middle of a dense line is: the colour.
+      if (bytes == 0xffffffffu && opaque) {
+        pixels.put_four(y, color.four(y));
+      } else {
+        through_four(pixels, y, bytes, color);
+      }
+      return;
+    }
+#endif
+    uint8_t levels[4];
+    for (int i = 0; i < rows; ++i) levels[i] = static_cast<uint8_t>(bytes >> 8 * i);
+    blend_column_through(&pixels.at(y), pixels.stride, levels, straight.color, rows);
+  });
 }
 
 void CoverageMask::place(cairo_t* cr) const {

@@ -158,8 +158,6 @@ private:
   // Doubles: the float steps of ramps that end where others begin cancel exactly, and
   // the level below runs on as one run instead of drifting.
   std::vector<double> slopes_;
-  // One column's levels, for the columns blended without the mask.
-  std::vector<unsigned char> column_levels_;
   bool sloped_ = false;  // whether the column being summed holds any slope
   // A bit per row whose entry is set: between them the coverage runs on unchanged.
   std::vector<uint64_t> touched_;
