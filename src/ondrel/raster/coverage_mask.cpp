@@ -384,9 +384,15 @@ void CoverageMask::write_span_column(int column, int begin, int end) {
 
 void CoverageMask::blend_span_column(const Straight& straight, int column, int begin, int end) {
   if (begin >= end) return;
+  // A transparent colour changes no pixel, but the sums are cleared all the same.
+  const uint32_t argb = straight.colors ? straight.colors[column] : straight.color;
+  if (argb == 0) {
+    sum_levels(direct_.data(), steps_.data(), begin, end, [](int, uint32_t, int) {});
+    return;
+  }
   const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
 #if defined(__SSE2__)
-  const OneColor color{straight.color};
+  const OneColor color{argb};
   const bool opaque = color.opaque_four(0);
   const int height = target_.height;
 #endif
@@ -407,7 +413,7 @@ void CoverageMask::blend_span_column(const Straight& straight, int column, int b
 #endif
     uint8_t levels[4];
     for (int i = 0; i < rows; ++i) levels[i] = static_cast<uint8_t>(bytes >> 8 * i);
-    blend_column_through(&pixels.at(y), pixels.stride, levels, straight.color, rows);
+    blend_column_through(&pixels.at(y), pixels.stride, levels, argb, rows);
   });
 }
 
@@ -497,6 +503,12 @@ std::optional<CoverageMask::Straight> CoverageMask::straight_in_one_color(cairo_
   const std::optional<uint32_t> solid = solid_color(cr);
   if (!solid) return std::nullopt;
   return Straight{*pixels, *solid};
+}
+
+std::optional<CoverageMask::Straight> CoverageMask::straight_in_columns(cairo_t* cr, const uint32_t* colors) const {
+  const std::optional<Pixels> pixels = pixels_under(cr);
+  if (!pixels) return std::nullopt;
+  return Straight{*pixels, 0, colors};
 }
 
 void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {
