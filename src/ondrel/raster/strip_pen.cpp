@@ -67,6 +67,27 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
 
 void StripPen::finish() { end_run(); }
 
+void StripPen::start_or_turn(double ax, double ay, double x, double y, bool sparse) {
+  Heading heading;
+  if (sparse) {
+    heading = stroker_.segment(ax, ay, x, y);
+  } else {
+    dense_.add_segment(ax, ay, x, y);
+  }
+  if (segments_ == 0) {
+    sx_ = ax;
+    sy_ = ay;
+    s2x_ = x;
+    s2y_ = y;
+    first_sparse_ = sparse;
+  } else if (sparse || sparse_) {
+    // A dense segment's stroke is not a rectangle here, which the join would border.
+    const Heading in = sparse_ ? heading_ : Heading::of(px_, py_, ax, ay);
+    stroker_.join(ax, ay, in, sparse ? heading : Heading::of(ax, ay, x, y), SegmentStroker::JoinPart::whole);
+  }
+  heading_ = heading;
+}
+
 namespace {
 
 constexpr double kSteps = ValueSteps::kPerPixel;
