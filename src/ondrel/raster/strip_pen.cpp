@@ -395,7 +395,8 @@ std::size_t StripPen::take_sparse(const TimestampedValue* begin, const Timestamp
     const Point point = projection.point_of(*value);
     // A gap, or a point left of the limit (or at no x), which the line builder must see.
     if (!(point.x >= ValueProjection::kOutOfAreaLimit) || point.y != point.y) break;
-    line_to(point.x, point.y);
+    // As line_to, the pen having a point.
+    to(mask_x(point.x), target_.mask_y(point.y));
     lowest = std::min(lowest, value->value);
     highest = std::max(highest, value->value);
     ++value;
