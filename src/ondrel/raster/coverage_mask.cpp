@@ -385,9 +385,11 @@ void CoverageMask::blend_span_column(const Straight& straight, int column, int b
   if (begin >= end) return;
   unsigned char* const levels = column_levels_.data();
   write_levels(levels, 1, direct_.data(), steps_.data(), begin, end, 0);
+  // A transparent colour changes no pixel, but the sums are cleared all the same.
+  const uint32_t color = straight.colors ? straight.colors[column] : straight.color;
+  if (color == 0) return;
   const std::ptrdiff_t stride = straight.pixels.stride;
-  blend_column_through(straight.pixels.origin + begin * stride + column, stride, levels + begin, straight.color,
-                       end - begin);
+  blend_column_through(straight.pixels.origin + begin * stride + column, stride, levels + begin, color, end - begin);
 }
 
 int CoverageMask::write_area_levels(unsigned char* out, std::ptrdiff_t stride, const AreaColumn& area) {
@@ -521,6 +523,12 @@ std::optional<CoverageMask::Straight> CoverageMask::straight_in_one_color(cairo_
   const std::optional<uint32_t> solid = solid_color(cr);
   if (!solid) return std::nullopt;
   return Straight{*pixels, *solid};
+}
+
+std::optional<CoverageMask::Straight> CoverageMask::straight_in_columns(cairo_t* cr, const uint32_t* colors) const {
+  const std::optional<Pixels> pixels = pixels_under(cr);
+  if (!pixels) return std::nullopt;
+  return Straight{*pixels, 0, colors};
 }
 
 void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {

@@ -41,11 +41,11 @@ public:
   template <typename Spans>
   void fill_spans(const StripGrid& grid, Spans span);
   /// Paints the context's source through the coverage that `fill_spans` sets from
-  /// `span`, as `fill_spans` and then `paint` would. Where `paint` would blend the mask
-  /// straight into an image in a solid colour, each column is blended as it is summed
-  /// and the mask keeps what it held.
+  /// `span`, as `fill_spans` and then `paint` would, or `paint_in_columns` with
+  /// `colors`. Where those would blend the mask straight into an image, each column is
+  /// blended as it is summed and the mask keeps what it held.
   template <typename Spans>
-  void paint_spans(cairo_t* cr, const StripGrid& grid, Spans span);
+  void paint_spans(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors = nullptr);
   /// As `fill_spans` for an area's strips, which may hold their span over part of their
   /// width only: `span(j, top, bottom, left, right)` sets strip j's span and narrows the
   /// x range it covers, `left` to `right` (the strip's edges on entry). The rows that
@@ -142,8 +142,11 @@ private:
   struct Straight {
     Pixels pixels;
     uint32_t color;
+    const uint32_t* colors = nullptr;  // one per column, in place of `color`
   };
   std::optional<Straight> straight_in_one_color(cairo_t* cr) const;
+  /// As `straight_in_one_color`, in the column colours `colors` whatever the source.
+  std::optional<Straight> straight_in_columns(cairo_t* cr, const uint32_t* colors) const;
   /// Blends rows `begin` .. `end` of `column` from the spans added straight into
   /// `straight`'s pixels; the mask's bytes stay as the last fill left them.
   void blend_span_column(const Straight& straight, int column, int begin, int end);
@@ -341,11 +344,11 @@ void CoverageMask::fill_spans(const StripGrid& grid, Spans span) {
 }
 
 template <typename Spans>
-void CoverageMask::paint_spans(cairo_t* cr, const StripGrid& grid, Spans span) {
-  const std::optional<Straight> straight = straight_in_one_color(cr);
+void CoverageMask::paint_spans(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors) {
+  const std::optional<Straight> straight = colors ? straight_in_columns(cr, colors) : straight_in_one_color(cr);
   if (!straight) {
     fill_spans(grid, span);
-    paint(cr);
+    paint_in_columns(cr, colors);
     return;
   }
   sum_span_columns(grid, span,

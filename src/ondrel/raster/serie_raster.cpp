@@ -61,9 +61,9 @@ void SerieRaster::stroke() {
   line_.fill_spans(grid_, spans_of(spans_));
 }
 
-void SerieRaster::paint_stroke(cairo_t* cr) {
+void SerieRaster::paint_stroke(cairo_t* cr, const uint32_t* colors) {
   stroke_dense();
-  line_.paint_spans(cr, grid_, spans_of(spans_));
+  line_.paint_spans(cr, grid_, spans_of(spans_), colors);
 }
 
 void SerieRaster::stroke_dense() { envelope_stroke_.widen(dense_, grid_, style_.half_width, spans_); }

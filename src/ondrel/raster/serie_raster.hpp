@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+
 #include <ondrel/projection/time_scale.hpp>
 #include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/coverage_mask.hpp>
@@ -31,9 +33,10 @@ public:
   /// Makes the line's mask from what the pen drew.
   void stroke();
   /// Paints what the pen drew in `cr`'s source, as `stroke` and then painting
-  /// `line_mask()` would; where it blends straight into the image it leaves the line's
-  /// mask empty.
-  void paint_stroke(cairo_t* cr);
+  /// `line_mask()` would (in the column colours `colors`, when given, as
+  /// `CoverageMask::paint_in_columns`); where it blends straight into the image it
+  /// leaves the line's mask empty.
+  void paint_stroke(cairo_t* cr, const uint32_t* colors = nullptr);
   /// Makes the fill mask: the area between the centre line and `baseline` (user y).
   void fill_under(double baseline);
   /// Paints the area between the centre line and `baseline` (user y) in `cr`'s source,

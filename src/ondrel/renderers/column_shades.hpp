@@ -2,10 +2,12 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <vector>
 
 #include <ondrel/raster/coverage_mask.hpp>
 #include <ondrel/raster/raster_target.hpp>
+#include <ondrel/raster/serie_raster.hpp>
 
 namespace Ondrel::detail {
 
@@ -51,11 +53,22 @@ public:
   /// the rows the passages' rectangles reach, `inside` as far as passages cover a column.
   /// Leaves the source as it was.
   void paint(cairo_t* cr, const CoverageMask& mask, const Premultiplied& outside, const Premultiplied& inside);
+  /// Paints the line `raster`'s pen drew as `paint` paints its line's mask, which it
+  /// need not make: where the columns can be blended straight into the image, each is
+  /// blended as it is summed.
+  void paint_stroke(cairo_t* cr, SerieRaster& raster, const Premultiplied& outside, const Premultiplied& inside);
 
 private:
   void add(double left, double right);  // mask x
   void flush();
-  void fill_row(const Premultiplied& outside, const Premultiplied& inside);
+  /// Flushes the passages and tells whether any covers a column, with a row to paint them.
+  bool shaded();
+  /// Whether the rows the passages' rectangles reach leave part of `cr`'s clip out, its
+  /// extents then given in `clip`.
+  bool beyond_rows(cairo_t* cr, cairo_rectangle_t& clip) const;
+  /// Fills the row and makes it the source under the identity matrix, where it lies
+  /// under the masks' columns; returns the row's colours.
+  const uint32_t* set_row_source(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside);
 
   RasterTarget target_;
   double top_ = 0, bottom_ = 0;
