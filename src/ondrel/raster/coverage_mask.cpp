@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <ondrel/raster/over_lanes.hpp>
 #include <ondrel/raster/pixman_rounding.hpp>
 #include <ondrel/raster/solid_blend.hpp>
 
@@ -39,7 +40,6 @@ void CoverageMask::reset(const RasterTarget& target) {
     direct_.assign(target.height + 5, 0);
     steps_.assign(target.height + 5, 0);
     slopes_.assign(target.height + 2, 0);
-    column_levels_.assign(target.height, 0);
     touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
     written_bottom_.assign(target.width, 0);
@@ -305,17 +305,18 @@ void CoverageMask::forget_rows(int column, int begin, int end) {
 
 namespace {
 
-// Writes rows `begin` .. `end` of a column whose bytes lie `stride` apart from `out`, each
-// row covered by its `direct` entry and the running sum, from `carried`, of the `steps`
-// down to it, and empties both; returns a non-zero value when any row holds ink. Every term is a share
-// of the column's width, so the coverage lies within 0 and 1 but for the float roundings
-// above 1, which the levels' bounds take back; the steps, multiples of 1/256 of a pixel,
-// sum exactly in any order.
+// Sums rows `begin` .. `end` of a column, each covered by its `direct` entry and the
+// running sum, from `carried`, of the `steps` down to it, and empties both, four rows at a time:
+// `four(y, levels, rows)` takes the levels of the `rows` (1 to 4) from row y, one byte
+// each, the first in the lowest and none beyond `rows`; returns a non-zero value when any
+// row holds ink. Every term is a share of the column's width, so the coverage lies within
+// 0 and 1 but for the float roundings above 1, which the levels' bounds take back; the
+// steps, multiples of 1/256 of a pixel, sum exactly in any order.
 #if defined(__SSE2__)
-int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end,
-                 float carried_in) {
-  // Four rows at a time: the steps' sums within the four, then the levels, saturated
-  // to 0 .. 255 as they are packed into bytes.
+template <typename Four>
+uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carried_in, Four four) {
+  // The steps' sums within the four, then the levels, saturated to 0 .. 255 as they are
+  // packed into bytes.
   const __m128 none = _mm_setzero_ps();
   const __m128d scale = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
   __m128 carried = _mm_set1_ps(carried_in);
@@ -335,38 +336,52 @@ int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float
     uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     _mm_storeu_ps(direct + y, none);
     _mm_storeu_ps(steps + y, none);
-    if (end - y < 4) bytes &= (uint32_t{1} << 8 * (end - y)) - 1;
+    const int rows_left = end - y;
+    if (rows_left < 4) bytes &= (uint32_t{1} << 8 * rows_left) - 1;
     inked |= bytes;
-    unsigned char* const row = out + y * stride;
-    if (end - y >= 4) {
-      row[0] = static_cast<unsigned char>(bytes);
-      row[stride] = static_cast<unsigned char>(bytes >> 8);
-      row[2 * stride] = static_cast<unsigned char>(bytes >> 16);
-      row[3 * stride] = static_cast<unsigned char>(bytes >> 24);
-    } else {
-      for (int i = 0; i < end - y; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
-    }
+    four(y, bytes, rows_left < 4 ? rows_left : 4);
   }
   steps[end] = 0;
-  return inked != 0;
+  return inked;
 }
 #else
-int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end,
-                 float carried) {
+template <typename Four>
+uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carried, Four four) {
   double running = carried;
-  int inked = 0;
-  for (int y = begin; y < end; ++y) {
-    running += steps[y];
-    const int level = std::clamp(static_cast<int>((direct[y] + running) * 255 + 0.5), 0, 255);
-    inked |= level;
-    out[y * stride] = static_cast<unsigned char>(level);
-    direct[y] = 0;
-    steps[y] = 0;
+  uint32_t inked = 0;
+  for (int y = begin; y < end; y += 4) {
+    const int rows = std::min(4, end - y);
+    uint32_t bytes = 0;
+    for (int i = 0; i < rows; ++i) {
+      running += steps[y + i];
+      const int level = std::clamp(static_cast<int>((direct[y + i] + running) * 255 + 0.5), 0, 255);
+      bytes |= static_cast<uint32_t>(level) << 8 * i;
+      direct[y + i] = 0;
+      steps[y + i] = 0;
+    }
+    inked |= bytes;
+    four(y, bytes, rows);
   }
   steps[end] = 0;
   return inked;
 }
 #endif
+
+// `sum_levels` into a column of bytes `stride` apart from `out`.
+uint32_t write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end,
+                      float carried) {
+  return sum_levels(direct, steps, begin, end, carried, [out, stride](int y, uint32_t bytes, int rows) {
+    unsigned char* const row = out + y * stride;
+    if (rows == 4) {
+      row[0] = static_cast<unsigned char>(bytes);
+      row[stride] = static_cast<unsigned char>(bytes >> 8);
+      row[2 * stride] = static_cast<unsigned char>(bytes >> 16);
+      row[3 * stride] = static_cast<unsigned char>(bytes >> 24);
+    } else {
+      for (int i = 0; i < rows; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
+    }
+  });
+}
 
 }  // namespace
 
@@ -381,27 +396,63 @@ void CoverageMask::write_span_column(int column, int begin, int end) {
   if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end, 0)) ink(column, begin, end);
 }
 
-void CoverageMask::blend_span_column(const Straight& straight, int column, int begin, int end) {
-  if (begin >= end) return;
-  unsigned char* const levels = column_levels_.data();
-  write_levels(levels, 1, direct_.data(), steps_.data(), begin, end, 0);
-  // A transparent colour changes no pixel, but the sums are cleared all the same.
-  const uint32_t color = straight.colors ? straight.colors[column] : straight.color;
-  if (color == 0) return;
-  const std::ptrdiff_t stride = straight.pixels.stride;
-  blend_column_through(straight.pixels.origin + begin * stride + column, stride, levels + begin, color, end - begin);
+namespace {
+
+// What `sum_levels` hands over, blended down a column of `pixels` in the colour `argb`
+// as pixman paints it through those levels; the mask is `height` rows.
+auto blend_down(const ColumnPixels& pixels, uint32_t argb, int height) {
+#if defined(__SSE2__)
+  const OneColor color{argb};
+  const bool opaque = color.opaque_four(0);
+#endif
+  return [=](int y, uint32_t bytes, int rows) {
+    if (bytes == 0) return;
+#if defined(__SSE2__)
+    // Rows past the column's end within the mask take a level of 0, which leaves their
+    // pixels as they are: most columns' last rows blend as four like the others.
+    if (rows == 4 || y + 4 <= height) {
+      // Wholly covered in an opaque colour, as the middle of a dense line is: the colour.
+      if (bytes == 0xffffffffu && opaque) {
+        pixels.put_four(y, color.four(y));
+      } else {
+        through_four(pixels, y, bytes, color);
+      }
+      return;
+    }
+#else
+    (void)height;
+#endif
+    uint8_t levels[4];
+    for (int i = 0; i < rows; ++i) levels[i] = static_cast<uint8_t>(bytes >> 8 * i);
+    blend_column_through(&pixels.at(y), pixels.stride, levels, argb, rows);
+  };
 }
 
-int CoverageMask::write_area_levels(unsigned char* out, std::ptrdiff_t stride, const AreaColumn& area) {
+}  // namespace
+
+void CoverageMask::blend_span_column(const Straight& straight, int column, int begin, int end) {
+  if (begin >= end) return;
+  // A transparent colour changes no pixel, but the sums are cleared all the same.
+  const uint32_t argb = straight.colors ? straight.colors[column] : straight.color;
+  if (argb == 0) {
+    sum_levels(direct_.data(), steps_.data(), begin, end, 0, [](int, uint32_t, int) {});
+    return;
+  }
+  const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
+  sum_levels(direct_.data(), steps_.data(), begin, end, 0, blend_down(pixels, argb, target_.height));
+}
+
+template <typename Four>
+uint32_t CoverageMask::sum_area_levels(const AreaColumn& area, Four four) {
   float* const direct = direct_.data();
   float* const steps = steps_.data();
-  if (!area.has_run()) return write_levels(out, stride, direct, steps, area.begin, area.end, 0);
+  if (!area.has_run()) return sum_levels(direct, steps, area.begin, area.end, 0, four);
   // Within the run only its first row holds a step, of the spans whose whole rows begin
   // there: below it, the running sum is what all the spans cover.
-  int inked = write_levels(out, stride, direct, steps, area.begin, area.run_top, 0);
+  uint32_t inked = sum_levels(direct, steps, area.begin, area.run_top, 0, four);
   steps[area.run_top] = 0;
-  inked |= write_levels(out, stride, direct, steps, area.run_bottom, area.end, area.run_cover);
-  return inked | level_of(area.run_cover);
+  inked |= sum_levels(direct, steps, area.run_bottom, area.end, area.run_cover, four);
+  return inked | static_cast<uint32_t>(level_of(area.run_cover));
 }
 
 void CoverageMask::write_area_column(int column, const AreaColumn& area) {
@@ -412,7 +463,14 @@ void CoverageMask::write_area_column(int column, const AreaColumn& area) {
   const int run_top = run ? area.run_top : 0, run_bottom = run ? area.run_bottom : 0;
   keep_run(column, run_top, run_bottom, static_cast<unsigned char>(level_of(area.run_cover)));
   clear_run(column, run_top, run_bottom, last_top, last_bottom, last_run_top, last_run_bottom);
-  if (area.begin < area.end && write_area_levels(data_ + column, stride_, area)) ink(column, area.begin, area.end);
+  if (area.begin >= area.end) return;
+  unsigned char* const out = data_ + column;
+  const std::ptrdiff_t stride = stride_;
+  const uint32_t inked = sum_area_levels(area, [out, stride](int y, uint32_t bytes, int rows) {
+    unsigned char* const row = out + y * stride;
+    for (int i = 0; i < rows; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
+  });
+  if (inked) ink(column, area.begin, area.end);
 }
 
 void CoverageMask::blend_area_column(const Straight& straight, int column, const AreaColumn& area) {
@@ -420,21 +478,8 @@ void CoverageMask::blend_area_column(const Straight& straight, int column, const
   keep_run(column, run ? area.run_top : 0, run ? area.run_bottom : 0,
            static_cast<unsigned char>(level_of(area.run_cover)));
   if (area.begin >= area.end) return;
-  unsigned char* const levels = column_levels_.data();
-  write_area_levels(levels, 1, area);
-  const std::ptrdiff_t stride = straight.pixels.stride;
-  const auto blend = [&](int from, int to) {
-    if (from < to) {
-      blend_column_through(straight.pixels.origin + from * stride + column, stride, levels + from, straight.color,
-                           to - from);
-    }
-  };
-  if (run) {
-    blend(area.begin, area.run_top);
-    blend(area.run_bottom, area.end);
-  } else {
-    blend(area.begin, area.end);
-  }
+  const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
+  sum_area_levels(area, blend_down(pixels, straight.color, target_.height));
 }
 
 void CoverageMask::place(cairo_t* cr) const {

@@ -163,9 +163,10 @@ private:
   /// `column_done(column, area_column)`.
   template <typename Spans, typename Column>
   void sum_area_columns(const StripGrid& grid, Spans span, Column column_done);
-  /// Writes the levels of `area`'s rows but its run to `out` (bytes `stride` apart, the
-  /// first for row 0) from the spans added; returns a non-zero value when any is inked.
-  int write_area_levels(unsigned char* out, std::ptrdiff_t stride, const AreaColumn& area);
+  /// Sums the levels of `area`'s rows but its run from the spans added, handing them to
+  /// `four` as `sum_levels` does; returns a non-zero value when any is inked.
+  template <typename Four>
+  uint32_t sum_area_levels(const AreaColumn& area, Four four);
   /// Writes `area` into `column` of the mask, its run left to `keep_run`.
   void write_area_column(int column, const AreaColumn& area);
   /// Blends `area`'s rows but its run straight into `straight`'s pixels and keeps the run
@@ -202,8 +203,6 @@ private:
   // Doubles: the float steps of ramps that end where others begin cancel exactly, and
   // the level below runs on as one run instead of drifting.
   std::vector<double> slopes_;
-  // One column's levels, for the columns blended without the mask.
-  std::vector<unsigned char> column_levels_;
   bool sloped_ = false;  // whether the column being summed holds any slope
   // A bit per row whose entry is set: between them the coverage runs on unchanged.
   std::vector<uint64_t> touched_;
