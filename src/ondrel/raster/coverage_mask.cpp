@@ -479,7 +479,8 @@ void CoverageMask::blend_area_column(const Straight& straight, int column, const
            static_cast<unsigned char>(level_of(area.run_cover)));
   if (area.begin >= area.end) return;
   const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
-  sum_area_levels(area, blend_down(pixels, straight.color, target_.height));
+  const uint32_t color = straight.colors ? straight.colors[column] : straight.color;
+  sum_area_levels(area, blend_down(pixels, color, target_.height));
 }
 
 void CoverageMask::place(cairo_t* cr) const {

@@ -179,23 +179,43 @@ void ColumnShades::paint(cairo_t* cr, const CoverageMask& mask, const Premultipl
   cairo_restore(cr);
 }
 
-void ColumnShades::paint_stroke(cairo_t* cr, SerieRaster& raster, const Premultiplied& outside,
-                                const Premultiplied& inside) {
+template <typename PaintStraight, typename MakeMask>
+void ColumnShades::paint_at_once(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside,
+                                 PaintStraight paint_straight, MakeMask make_mask) {
   cairo_rectangle_t clip;
   if (!shaded()) {
     if (outside.alpha <= 0) return;
     cairo_save(cr);
     set_solid(cr, outside);
-    raster.paint_stroke(cr);
+    paint_straight(nullptr);
     cairo_restore(cr);
   } else if (beyond_rows(cr, clip)) {
-    raster.stroke();
-    paint(cr, raster.line_mask(), outside, inside);
+    paint(cr, make_mask(), outside, inside);
   } else {
     cairo_save(cr);
-    raster.paint_stroke(cr, set_row_source(cr, outside, inside));
+    paint_straight(set_row_source(cr, outside, inside));
     cairo_restore(cr);
   }
+}
+
+void ColumnShades::paint_stroke(cairo_t* cr, SerieRaster& raster, const Premultiplied& outside,
+                                const Premultiplied& inside) {
+  paint_at_once(
+      cr, outside, inside, [&](const uint32_t* colors) { raster.paint_stroke(cr, colors); },
+      [&]() -> const CoverageMask& {
+        raster.stroke();
+        return raster.line_mask();
+      });
+}
+
+void ColumnShades::paint_fill_under(cairo_t* cr, SerieRaster& raster, double baseline, const Premultiplied& outside,
+                                    const Premultiplied& inside) {
+  paint_at_once(
+      cr, outside, inside, [&](const uint32_t* colors) { raster.paint_fill_under(cr, baseline, colors); },
+      [&]() -> const CoverageMask& {
+        raster.fill_under(baseline);
+        return raster.fill_mask();
+      });
 }
 
 }  // namespace Ondrel::detail

@@ -57,6 +57,10 @@ public:
   /// need not make: where the columns can be blended straight into the image, each is
   /// blended as it is summed.
   void paint_stroke(cairo_t* cr, SerieRaster& raster, const Premultiplied& outside, const Premultiplied& inside);
+  /// As `paint_stroke` for the area between `raster`'s centre line and `baseline` (user
+  /// y), painted as `paint` paints its fill mask.
+  void paint_fill_under(cairo_t* cr, SerieRaster& raster, double baseline, const Premultiplied& outside,
+                        const Premultiplied& inside);
 
 private:
   void add(double left, double right);  // mask x
@@ -66,6 +70,12 @@ private:
   /// Whether the rows the passages' rectangles reach leave part of `cr`'s clip out, its
   /// extents then given in `clip`.
   bool beyond_rows(cairo_t* cr, cairo_rectangle_t& clip) const;
+  /// Paints as `paint` paints the mask `make_mask()` makes, through
+  /// `paint_straight(colors)`, which paints the mask's coverage in the source, or in the
+  /// column colours `colors` when given, without making it where it can.
+  template <typename PaintStraight, typename MakeMask>
+  void paint_at_once(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside,
+                     PaintStraight paint_straight, MakeMask make_mask);
   /// Fills the row and makes it the source under the identity matrix, where it lies
   /// under the masks' columns; returns the row's colours.
   const uint32_t* set_row_source(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside);
