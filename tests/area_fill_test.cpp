@@ -11,6 +11,7 @@
 #include "canvas.hpp"
 #include "fidelity.hpp"
 #include "placed_values.hpp"
+#include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/coverage_mask.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/strip_grid.hpp>
@@ -267,4 +268,41 @@ TEST(AreaFill, AnOpaqueFillFollowsCairosFillOfTheArea) {
     EXPECT_LE(largest, c.largest_difference) << c.name;
     EXPECT_NEAR(fast_ink / exact_ink, 1, 0.002) << c.name;
   }
+}
+
+TEST(CenterlineEnvelope, ALineAcrossSeveralStripsHoldsWhatItHoldsTakenRightToLeft) {
+  // Segments half a pixel to four pixels wide, as a sparse line's are, rising and falling,
+  // some past the grid's edges: taken left to right they cross the strips as the same
+  // segments taken right to left do, joint by joint.
+  const detail::StripGrid grid = detail::StripGrid::anchored(40, 1, 0, 0, 0);
+  detail::CenterlineEnvelope forward, backward;
+  forward.reset(grid);
+  backward.reset(grid);
+  uint64_t state = 99;
+  const auto uniform = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  double x = -2.3, y = 20;
+  while (x < 42) {
+    const double next_x = x + 0.5 + 3.5 * uniform(), next_y = 5 + 40 * uniform();
+    forward.add_segment(x, y, next_x, next_y);
+    backward.add_segment(next_x, next_y, x, y);
+    x = next_x;
+    y = next_y;
+  }
+  ASSERT_EQ(forward.begin(), backward.begin());
+  ASSERT_EQ(forward.end(), backward.end());
+  int held = 0;
+  for (int j = 0; j < grid.count; ++j) {
+    ASSERT_EQ(forward.empty(j), backward.empty(j)) << "strip " << j;
+    if (forward.empty(j)) continue;
+    ++held;
+    const detail::CenterlineEnvelope::Strip& a = forward.strip(j);
+    const detail::CenterlineEnvelope::Strip& b = backward.strip(j);
+    const std::vector<float> got = {a.lowest, a.highest, a.first, a.last, a.left, a.right, a.lowest_x, a.highest_x};
+    const std::vector<float> expected = {b.lowest, b.highest, b.first, b.last, b.left, b.right, b.lowest_x, b.highest_x};
+    EXPECT_EQ(got, expected) << "strip " << j;
+  }
+  EXPECT_EQ(held, grid.count);
 }

@@ -372,17 +372,15 @@ void CoverageMask::sum_area_columns(const StripGrid& grid, Spans span, Column co
       float top = 0, bottom = 0;
       if (!span(static_cast<int>(j), top, bottom, left, right)) continue;
       const double weight = std::min(column + 1.0, right) - std::max<double>(column, left);
-      if (!(weight > 0)) continue;
-      if (top >= 0 && bottom < inner_bottom) {
-        add_inner_span(top, bottom, weight, direct, steps, area.begin, area.end);
-      } else if (bottom > 0 && top < height) {
-        add_span(top, bottom, weight, area.begin, area.end);
-      } else {
-        continue;
-      }
+      // Within the mask, where a bottom on its last edge adds nothing below it; NaN
+      // leaves nothing.
+      top = std::max(top, 0.0f);
+      bottom = std::min(bottom, inner_bottom);
+      if (!(top < bottom) || !(weight > 0)) continue;
+      add_inner_span(top, bottom, weight, direct, steps, area.begin, area.end);
       // The rows this span covers wholly, as the sums above take them.
-      area.run_top = std::max(area.run_top, top < 0 ? 0 : static_cast<int>(top) + 1);
-      area.run_bottom = std::min(area.run_bottom, bottom < inner_bottom ? static_cast<int>(bottom) : height);
+      area.run_top = std::max(area.run_top, static_cast<int>(top) + 1);
+      area.run_bottom = std::min(area.run_bottom, static_cast<int>(bottom));
       area.run_cover += static_cast<float>(weight);
     }
     column_done(column, area);
