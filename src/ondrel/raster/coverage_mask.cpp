@@ -571,7 +571,8 @@ std::optional<CoverageMask::Straight> CoverageMask::straight_in_one_color(cairo_
   return Straight{*pixels, *solid};
 }
 
-std::optional<CoverageMask::Straight> CoverageMask::straight_in_columns(cairo_t* cr, const uint32_t* colors) const {
+std::optional<CoverageMask::Straight> CoverageMask::straight_in(cairo_t* cr, const uint32_t* colors) const {
+  if (!colors) return straight_in_one_color(cr);
   const std::optional<Pixels> pixels = pixels_under(cr);
   if (!pixels) return std::nullopt;
   return Straight{*pixels, 0, colors};

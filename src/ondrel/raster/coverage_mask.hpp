@@ -145,8 +145,9 @@ private:
     const uint32_t* colors = nullptr;  // one per column, in place of `color`
   };
   std::optional<Straight> straight_in_one_color(cairo_t* cr) const;
-  /// As `straight_in_one_color`, in the column colours `colors` whatever the source.
-  std::optional<Straight> straight_in_columns(cairo_t* cr, const uint32_t* colors) const;
+  /// As `straight_in_one_color`, in the column colours `colors` whatever the source
+  /// where they are given.
+  std::optional<Straight> straight_in(cairo_t* cr, const uint32_t* colors) const;
   /// Blends rows `begin` .. `end` of `column` from the spans added straight into
   /// `straight`'s pixels; the mask's bytes stay as the last fill left them.
   void blend_span_column(const Straight& straight, int column, int begin, int end);
@@ -344,7 +345,7 @@ void CoverageMask::fill_spans(const StripGrid& grid, Spans span) {
 
 template <typename Spans>
 void CoverageMask::paint_spans(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors) {
-  const std::optional<Straight> straight = colors ? straight_in_columns(cr, colors) : straight_in_one_color(cr);
+  const std::optional<Straight> straight = straight_in(cr, colors);
   if (!straight) {
     fill_spans(grid, span);
     paint_in_columns(cr, colors);
@@ -395,7 +396,7 @@ void CoverageMask::fill_area(const StripGrid& grid, Spans span) {
 
 template <typename Spans>
 void CoverageMask::paint_area(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors) {
-  const std::optional<Straight> straight = colors ? straight_in_columns(cr, colors) : straight_in_one_color(cr);
+  const std::optional<Straight> straight = straight_in(cr, colors);
   if (!straight) {
     fill_area(grid, span);
     paint_in_columns(cr, colors);
