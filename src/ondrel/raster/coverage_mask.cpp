@@ -479,7 +479,8 @@ void CoverageMask::blend_area_column(const Straight& straight, int column, const
            static_cast<unsigned char>(level_of(area.run_cover)));
   if (area.begin >= area.end) return;
   const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
-  sum_area_levels(area, blend_down(pixels, straight.color, target_.height));
+  const uint32_t color = straight.colors ? straight.colors[column] : straight.color;
+  sum_area_levels(area, blend_down(pixels, color, target_.height));
 }
 
 void CoverageMask::place(cairo_t* cr) const {
@@ -570,7 +571,8 @@ std::optional<CoverageMask::Straight> CoverageMask::straight_in_one_color(cairo_
   return Straight{*pixels, *solid};
 }
 
-std::optional<CoverageMask::Straight> CoverageMask::straight_in_columns(cairo_t* cr, const uint32_t* colors) const {
+std::optional<CoverageMask::Straight> CoverageMask::straight_in(cairo_t* cr, const uint32_t* colors) const {
+  if (!colors) return straight_in_one_color(cr);
   const std::optional<Pixels> pixels = pixels_under(cr);
   if (!pixels) return std::nullopt;
   return Straight{*pixels, 0, colors};

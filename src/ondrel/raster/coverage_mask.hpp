@@ -54,11 +54,11 @@ public:
   template <typename Spans>
   void fill_area(const StripGrid& grid, Spans span);
   /// Paints the context's source through the coverage that `fill_area` sets from `span`,
-  /// as `fill_area` and then `paint` would. Where `paint` would blend the mask straight
-  /// into an image in a solid colour, each column's edges are blended as they are summed,
-  /// then the bodies, and the mask keeps nothing to paint.
+  /// as `fill_area` and then `paint` would, or `paint_in_columns` with `colors`. Where
+  /// those would blend the mask straight into an image, each column's edges are blended
+  /// as they are summed, then the bodies, and the mask keeps nothing to paint.
   template <typename Spans>
-  void paint_area(cairo_t* cr, const StripGrid& grid, Spans span);
+  void paint_area(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors = nullptr);
 
   /// Paints the context's source through the mask (nothing when it is empty).
   ///
@@ -145,8 +145,9 @@ private:
     const uint32_t* colors = nullptr;  // one per column, in place of `color`
   };
   std::optional<Straight> straight_in_one_color(cairo_t* cr) const;
-  /// As `straight_in_one_color`, in the column colours `colors` whatever the source.
-  std::optional<Straight> straight_in_columns(cairo_t* cr, const uint32_t* colors) const;
+  /// As `straight_in_one_color`, in the column colours `colors` whatever the source
+  /// where they are given.
+  std::optional<Straight> straight_in(cairo_t* cr, const uint32_t* colors) const;
   /// Blends rows `begin` .. `end` of `column` from the spans added straight into
   /// `straight`'s pixels; the mask's bytes stay as the last fill left them.
   void blend_span_column(const Straight& straight, int column, int begin, int end);
@@ -344,7 +345,7 @@ void CoverageMask::fill_spans(const StripGrid& grid, Spans span) {
 
 template <typename Spans>
 void CoverageMask::paint_spans(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors) {
-  const std::optional<Straight> straight = colors ? straight_in_columns(cr, colors) : straight_in_one_color(cr);
+  const std::optional<Straight> straight = straight_in(cr, colors);
   if (!straight) {
     fill_spans(grid, span);
     paint_in_columns(cr, colors);
@@ -394,17 +395,17 @@ void CoverageMask::fill_area(const StripGrid& grid, Spans span) {
 }
 
 template <typename Spans>
-void CoverageMask::paint_area(cairo_t* cr, const StripGrid& grid, Spans span) {
-  const std::optional<Straight> straight = straight_in_one_color(cr);
+void CoverageMask::paint_area(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors) {
+  const std::optional<Straight> straight = straight_in(cr, colors);
   if (!straight) {
     fill_area(grid, span);
-    paint(cr);
+    paint_in_columns(cr, colors);
     return;
   }
   sum_area_columns(grid, span, [this, &straight](int column, const AreaColumn& area) {
     blend_area_column(*straight, column, area);
   });
-  if (runs_) blend_runs(straight->pixels, nullptr, straight->color);
+  if (runs_) blend_runs(straight->pixels, straight->colors, straight->color);
   // The runs noted are not the mask's: the next fill clears its runs' rows whatever they
   // held.
   runs_in_mask_ = true;

@@ -86,7 +86,9 @@ auto SerieRaster::fill_spans(double baseline) const {
 
 void SerieRaster::fill_under(double baseline) { fill_.fill_area(grid_, fill_spans(baseline)); }
 
-void SerieRaster::paint_fill_under(cairo_t* cr, double baseline) { fill_.paint_area(cr, grid_, fill_spans(baseline)); }
+void SerieRaster::paint_fill_under(cairo_t* cr, double baseline, const uint32_t* colors) {
+  fill_.paint_area(cr, grid_, fill_spans(baseline), colors);
+}
 
 void SerieRaster::start_bars(const RasterTarget& target, const TimeScale& mapping, double baseline) {
   anchor(target, mapping, 1);

@@ -40,9 +40,10 @@ public:
   /// Makes the fill mask: the area between the centre line and `baseline` (user y).
   void fill_under(double baseline);
   /// Paints the area between the centre line and `baseline` (user y) in `cr`'s source,
-  /// as `fill_under` and then painting `fill_mask()` would; where it blends straight
-  /// into the image it leaves the fill mask empty.
-  void paint_fill_under(cairo_t* cr, double baseline);
+  /// as `fill_under` and then painting `fill_mask()` would (in the column colours
+  /// `colors`, when given, as `CoverageMask::paint_in_columns`); where it blends
+  /// straight into the image it leaves the fill mask empty.
+  void paint_fill_under(cairo_t* cr, double baseline, const uint32_t* colors = nullptr);
 
   /// Empties the fill mask for bars standing on `baseline` (user y) at `target`,
   /// anchored to `mapping`.
