@@ -165,12 +165,12 @@ TEST(StraightPaint, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
   }
 }
 
-TEST(StraightPaint, ALineThroughPassagesPaintsWhatItsMaskPaints) {
-  // The line's columns blended in the passages' colours as they are summed against the
-  // line's mask made and then painted through the same passages: within a clip that
-  // covers the mask, one of two rectangles, or a group, where nothing goes straight; with
-  // the passages' rows short of the clip; with no passage, outside colours transparent
-  // or not.
+TEST(StraightPaint, ALineAndItsFillThroughPassagesPaintWhatTheirMasksPaint) {
+  // The fill's and then the line's columns blended in the passages' colours as they are
+  // summed against their masks made and then painted through the same passages: within
+  // a clip that covers the masks, one of two rectangles, or a group, where nothing goes
+  // straight; with the passages' rows short of the clip; with no passage, outside
+  // colours transparent or not; the fill down to the bottom or both ways from the middle.
   struct Case {
     std::string name;
     std::vector<std::pair<double, double>> passages;
@@ -178,6 +178,7 @@ TEST(StraightPaint, ALineThroughPassagesPaintsWhatItsMaskPaints) {
     double top = 0, bottom = kHeight;  // the passages' rows
     bool two_rectangles = false;
     bool in_group = false;
+    double baseline = 140;
   };
   const detail::Premultiplied red = detail::premultiplied(1, 0.2, 0.2, 1), blue = detail::premultiplied(0.1, 0.4, 0.9, 1);
   const detail::Premultiplied tint = detail::premultiplied(0.7, 0.6, 0.1, 0.45);
@@ -193,6 +194,11 @@ TEST(StraightPaint, ALineThroughPassagesPaintsWhatItsMaskPaints) {
       {"rows short of the clip", several, blue, red, 30, 110},
       {"a clip of two rectangles", several, tint, red, 0, kHeight, true},
       {"in a group", several, blue, tint, 0, kHeight, false, true},
+      {"filled both ways", several, blue, red, 0, kHeight, false, false, 75},
+  };
+  // The fill in a fainter colour, as an area under its line is.
+  const auto faded = [](const detail::Premultiplied& c) {
+    return detail::Premultiplied{c.red * 0.3, c.green * 0.3, c.blue * 0.3, c.alpha * 0.3};
   };
   const TimeScale scale{0, 0, 1};
   detail::SerieRaster straight_raster, mask_raster;
@@ -212,15 +218,19 @@ TEST(StraightPaint, ALineThroughPassagesPaintsWhatItsMaskPaints) {
       const auto target = detail::raster_target(canvas.ctx->cobj());
       ASSERT_TRUE(target);
       canvas.ctx->set_line_width(1.5);
-      detail::StripPen pen = raster.start_line(canvas.ctx->cobj(), *target, scale, false);
+      detail::StripPen pen = raster.start_line(canvas.ctx->cobj(), *target, scale, true);
       draw_line(pen);
       shades.reset(*target, c.top, c.bottom);
       for (const auto& [left, right] : c.passages) shades.cover(left, right);
+      cairo_t* cr = canvas.ctx->cobj();
       if (straight) {
-        shades.paint_stroke(canvas.ctx->cobj(), raster, c.outside, c.inside);
+        shades.paint_fill_under(cr, raster, c.baseline, faded(c.outside), faded(c.inside));
+        shades.paint_stroke(cr, raster, c.outside, c.inside);
       } else {
+        raster.fill_under(c.baseline);
+        shades.paint(cr, raster.fill_mask(), faded(c.outside), faded(c.inside));
         raster.stroke();
-        shades.paint(canvas.ctx->cobj(), raster.line_mask(), c.outside, c.inside);
+        shades.paint(cr, raster.line_mask(), c.outside, c.inside);
       }
       if (c.in_group) {
         canvas.ctx->pop_group_to_source();

@@ -82,40 +82,10 @@ void ColumnShades::reset(const RasterTarget& target, double top, double bottom) 
   pending_ = false;
 }
 
-void ColumnShades::cover(double left, double right) {
-  double from = target_.mask_x(left), to = target_.mask_x(right);
-  if (to < from) std::swap(from, to);
-  if (!(from < target_.width && to > 0)) return;
-  if (pending_ && from <= pending_right_ && to >= pending_left_) {
-    pending_left_ = std::min(pending_left_, from);
-    pending_right_ = std::max(pending_right_, to);
-    return;
-  }
-  flush();
-  pending_ = true;
-  pending_left_ = from;
-  pending_right_ = to;
-}
-
-void ColumnShades::flush() {
-  if (pending_) add(pending_left_, pending_right_);
-  pending_ = false;
-}
-
-void ColumnShades::add(double left, double right) {
-  // Both within 0 .. width once clamped, where a conversion takes the floor.
-  left = std::max(left, 0.0);
-  right = std::min(right, static_cast<double>(target_.width));
-  if (!(left < right)) return;
+void ColumnShades::add_across(double left, double right) {
   const int first = static_cast<int>(left);
   int last = static_cast<int>(right);
   if (last == right) --last;  // a passage ending on a column's edge covers none of it
-  covered_ = true;
-  if (first == last) {
-    // Most passages of a noisy band: a sliver of one column.
-    cover_[first] = std::min(1.0f, cover_[first] + static_cast<float>(right - left));
-    return;
-  }
   for (int column = first; column <= last; ++column) {
     const double overlap = std::min(right, column + 1.0) - std::max(left, static_cast<double>(column));
     cover_[column] = std::min(1.0f, cover_[column] + static_cast<float>(overlap));
@@ -179,23 +149,43 @@ void ColumnShades::paint(cairo_t* cr, const CoverageMask& mask, const Premultipl
   cairo_restore(cr);
 }
 
-void ColumnShades::paint_stroke(cairo_t* cr, SerieRaster& raster, const Premultiplied& outside,
-                                const Premultiplied& inside) {
+template <typename PaintStraight, typename MakeMask>
+void ColumnShades::paint_at_once(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside,
+                                 PaintStraight paint_straight, MakeMask make_mask) {
   cairo_rectangle_t clip;
   if (!shaded()) {
     if (outside.alpha <= 0) return;
     cairo_save(cr);
     set_solid(cr, outside);
-    raster.paint_stroke(cr);
+    paint_straight(nullptr);
     cairo_restore(cr);
   } else if (beyond_rows(cr, clip)) {
-    raster.stroke();
-    paint(cr, raster.line_mask(), outside, inside);
+    paint(cr, make_mask(), outside, inside);
   } else {
     cairo_save(cr);
-    raster.paint_stroke(cr, set_row_source(cr, outside, inside));
+    paint_straight(set_row_source(cr, outside, inside));
     cairo_restore(cr);
   }
+}
+
+void ColumnShades::paint_stroke(cairo_t* cr, SerieRaster& raster, const Premultiplied& outside,
+                                const Premultiplied& inside) {
+  paint_at_once(
+      cr, outside, inside, [&](const uint32_t* colors) { raster.paint_stroke(cr, colors); },
+      [&]() -> const CoverageMask& {
+        raster.stroke();
+        return raster.line_mask();
+      });
+}
+
+void ColumnShades::paint_fill_under(cairo_t* cr, SerieRaster& raster, double baseline, const Premultiplied& outside,
+                                    const Premultiplied& inside) {
+  paint_at_once(
+      cr, outside, inside, [&](const uint32_t* colors) { raster.paint_fill_under(cr, baseline, colors); },
+      [&]() -> const CoverageMask& {
+        raster.fill_under(baseline);
+        return raster.fill_mask();
+      });
 }
 
 }  // namespace Ondrel::detail
