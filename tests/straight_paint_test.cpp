@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "canvas.hpp"
 #include "column_profiles.hpp"
 #include <ondrel/raster/coverage_mask.hpp>
 #include <ondrel/raster/raster_target.hpp>
+#include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/column_shades.hpp>
 
 using namespace Ondrel;
@@ -35,6 +38,34 @@ int profiles(int column, int shift, detail::StripProfile* out) {
       out[1] = detail::StripProfile::box(top + 12, 120.25f + lower);
       return 2;
   }
+}
+
+// A zig-zag of sparse segments, with a stretch of points closer than the dense width and
+// a gap, across the whole width.
+void draw_line(detail::StripPen& pen) {
+  pen.move_to(-2, 75);
+  for (int i = 1; i <= 30; ++i) pen.line_to(i * 1.7, 75 + ((i % 2) ? -40.0 : 35.0) + (i % 7));
+  for (int i = 1; i <= 40; ++i) pen.line_to(51 + i * 0.3, 60 + 25 * std::sin(i * 0.9));
+  pen.move_to(66, 20);
+  for (int i = 1; i <= 10; ++i) pen.line_to(66 + i * 2.6, 20 + 11.5 * i + ((i % 2) ? 8 : -6));
+  pen.finish();
+}
+
+// Pixels of `a` and `b` that differ, the first few reported unless `label` is empty.
+int differing_pixels(const Canvas& a, const Canvas& b, const std::string& label) {
+  a.surface->flush();
+  b.surface->flush();
+  int differing = 0;
+  for (int y = 0; y < a.surface->get_height(); ++y) {
+    const auto* p = reinterpret_cast<const uint32_t*>(a.surface->get_data() + y * a.surface->get_stride());
+    const auto* q = reinterpret_cast<const uint32_t*>(b.surface->get_data() + y * b.surface->get_stride());
+    for (int x = 0; x < a.surface->get_width(); ++x) {
+      if (p[x] != q[x] && differing++ < 5 && !label.empty()) {
+        ADD_FAILURE() << label << ": pixel " << x << ", " << y << ": " << std::hex << p[x] << " against " << q[x];
+      }
+    }
+  }
+  return differing;
 }
 
 void paint_background(Canvas& canvas) {
@@ -131,5 +162,87 @@ TEST(StraightPaint, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
       }
     }
     EXPECT_EQ(differing, 0) << "frame shifted by " << frame.shift;
+  }
+}
+
+TEST(StraightPaint, ALineAndItsFillThroughPassagesPaintWhatTheirMasksPaint) {
+  // The fill's and then the line's columns blended in the passages' colours as they are
+  // summed against their masks made and then painted through the same passages: within
+  // a clip that covers the masks, one of two rectangles, or a group, where nothing goes
+  // straight; with the passages' rows short of the clip; with no passage, outside
+  // colours transparent or not; the fill down to the bottom or both ways from the middle.
+  struct Case {
+    std::string name;
+    std::vector<std::pair<double, double>> passages;
+    detail::Premultiplied outside, inside;
+    double top = 0, bottom = kHeight;  // the passages' rows
+    bool two_rectangles = false;
+    bool in_group = false;
+    double baseline = 140;
+  };
+  const detail::Premultiplied red = detail::premultiplied(1, 0.2, 0.2, 1), blue = detail::premultiplied(0.1, 0.4, 0.9, 1);
+  const detail::Premultiplied tint = detail::premultiplied(0.7, 0.6, 0.1, 0.45);
+  const std::vector<std::pair<double, double>> several = {{3.25, 3.5}, {10.25, 30.5}, {31, 33}, {52.75, 61.5}, {80, 95}};
+  const std::vector<Case> cases = {
+      {"opaque colours", several, blue, red},
+      {"translucent colours", several, tint, detail::premultiplied(0.2, 0.1, 0.6, 0.8)},
+      {"transparent outside", several, {}, red},
+      {"transparent inside", several, blue, {}},
+      {"every column", {{-20, 140}}, blue, tint},
+      {"no passage", {}, blue, red},
+      {"no passage, transparent", {}, {}, red},
+      {"rows short of the clip", several, blue, red, 30, 110},
+      {"a clip of two rectangles", several, tint, red, 0, kHeight, true},
+      {"in a group", several, blue, tint, 0, kHeight, false, true},
+      {"filled both ways", several, blue, red, 0, kHeight, false, false, 75},
+  };
+  // The fill in a fainter colour, as an area under its line is.
+  const auto faded = [](const detail::Premultiplied& c) {
+    return detail::Premultiplied{c.red * 0.3, c.green * 0.3, c.blue * 0.3, c.alpha * 0.3};
+  };
+  const TimeScale scale{0, 0, 1};
+  detail::SerieRaster straight_raster, mask_raster;
+  detail::ColumnShades straight_shades, mask_shades;
+  for (const Case& c : cases) {
+    const auto draw = [&](Canvas& canvas, detail::SerieRaster& raster, detail::ColumnShades& shades, bool straight) {
+      paint_background(canvas);
+      if (c.in_group) {
+        canvas.ctx->push_group();
+        paint_background(canvas);
+      }
+      if (c.two_rectangles) {
+        canvas.ctx->rectangle(0, 0, 40, kHeight);
+        canvas.ctx->rectangle(41, 0, kWidth - 41, kHeight);
+        canvas.ctx->clip();
+      }
+      const auto target = detail::raster_target(canvas.ctx->cobj());
+      ASSERT_TRUE(target);
+      canvas.ctx->set_line_width(1.5);
+      detail::StripPen pen = raster.start_line(canvas.ctx->cobj(), *target, scale, true);
+      draw_line(pen);
+      shades.reset(*target, c.top, c.bottom);
+      for (const auto& [left, right] : c.passages) shades.cover(left, right);
+      cairo_t* cr = canvas.ctx->cobj();
+      if (straight) {
+        shades.paint_fill_under(cr, raster, c.baseline, faded(c.outside), faded(c.inside));
+        shades.paint_stroke(cr, raster, c.outside, c.inside);
+      } else {
+        raster.fill_under(c.baseline);
+        shades.paint(cr, raster.fill_mask(), faded(c.outside), faded(c.inside));
+        raster.stroke();
+        shades.paint(cr, raster.line_mask(), c.outside, c.inside);
+      }
+      if (c.in_group) {
+        canvas.ctx->pop_group_to_source();
+        canvas.ctx->paint();
+      }
+    };
+    Canvas straight(kWidth, kHeight), through_mask(kWidth, kHeight), background(kWidth, kHeight);
+    draw(straight, straight_raster, straight_shades, true);
+    draw(through_mask, mask_raster, mask_shades, false);
+    EXPECT_EQ(differing_pixels(straight, through_mask, c.name), 0) << c.name;
+    paint_background(background);
+    const bool paints = c.outside.alpha > 0 || (!c.passages.empty() && c.inside.alpha > 0);
+    EXPECT_EQ(differing_pixels(straight, background, "") > 0, paints) << c.name << ": the line shows where it is painted";
   }
 }

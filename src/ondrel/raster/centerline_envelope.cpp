@@ -41,4 +41,22 @@ void CenterlineEnvelope::add_crossing_segment(double x0, double y0, double x1, d
   put(last, x1, y1);
 }
 
+void CenterlineEnvelope::add_forward_segment(long j, long k, double x0, double y0, double x1, double y1) {
+  // The crossings as `add_crossing_segment` finds them.
+  const double slope = (y1 - y0) / (x1 - x0);
+  double edge = grid_.left(static_cast<int>(j) + 1);
+  double y = y0 + (edge - x0) * slope;
+  put(j, x0, y0);
+  put(j, edge, y);
+  for (long i = j + 1; i < k; ++i) {
+    const double next = grid_.left(static_cast<int>(i) + 1);
+    const double next_y = y0 + (next - x0) * slope;
+    put_crossing(i, edge, y, next, next_y);
+    edge = next;
+    y = next_y;
+  }
+  put(k, edge, y);
+  put(k, x1, y1);
+}
+
 }  // namespace Ondrel::detail

@@ -45,6 +45,11 @@ public:
         step(j, x0, y0, x1, y1);
         return;
       }
+      // Or on to the right across a few, as a sparse line's do.
+      if (k > j + 1) {
+        add_forward_segment(j, k, x0, y0, x1, y1);
+        return;
+      }
     }
     add_crossing_segment(x0, y0, x1, y1);
   }
@@ -91,6 +96,24 @@ private:
     strip.right = std::max(strip.right, x);
   }
   void add_crossing_segment(double x0, double y0, double x1, double y1);
+  /// As `add_crossing_segment` for a segment from strip `j` to strip `k`, right of j + 1.
+  void add_forward_segment(long j, long k, double x0, double y0, double x1, double y1);
+  /// Takes into strip `j` the line from (xa, ya) to (xb, yb) right of it: all of it
+  /// while the strip holds nothing, as it mostly does.
+  void put_crossing(long j, double xa, double ya, double xb, double yb) {
+    Strip& strip = strips_[j];
+    const float a = static_cast<float>(ya), b = static_cast<float>(yb);
+    const float from = static_cast<float>(xa), to = static_cast<float>(xb);
+    if (strip.lowest <= strip.highest) {
+      extend(strip, from, a);
+      extend(strip, to, b);
+      return;
+    }
+    const bool falls = b < a, rises = b > a;
+    strip = {falls ? b : a, rises ? b : a, a, b, from, to, falls ? to : from, rises ? to : from};
+    begin_ = std::min(begin_, static_cast<int>(j));
+    end_ = std::max(end_, static_cast<int>(j) + 1);
+  }
   void put(long j, double x, double y) {
     Strip& strip = strips_[j];
     const float at = static_cast<float>(y), where = static_cast<float>(x);

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <ondrel/raster/over_lanes.hpp>
 #include <ondrel/raster/pixman_rounding.hpp>
 #include <ondrel/raster/solid_blend.hpp>
 
@@ -39,7 +40,6 @@ void CoverageMask::reset(const RasterTarget& target) {
     direct_.assign(target.height + 5, 0);
     steps_.assign(target.height + 5, 0);
     slopes_.assign(target.height + 2, 0);
-    column_levels_.assign(target.height, 0);
     touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
     written_bottom_.assign(target.width, 0);
@@ -65,6 +65,9 @@ void CoverageMask::reset(const RasterTarget& target) {
 }
 
 namespace {
+
+// The byte of a coverage, which float roundings may take a little beyond 0 .. 1.
+int level_of(double coverage) { return static_cast<int>(std::min(std::max(coverage, 0.0), 1.0) * 255 + 0.5); }
 
 // Rows of a profile within rows `begin` .. `end` (begin at least 0), by conversion: what
 // lies between them is positive, and anything else, NaN included, is clipped.
@@ -168,26 +171,14 @@ void CoverageMask::write_column(int column) {
   const int last_top = written_top_[column], last_bottom = written_bottom_[column];
   const int last_run_top = run_top_[column], last_run_bottom = run_bottom_[column];
   int run_top = 0, run_bottom = 0;
-  const auto keep_run = [&] {
-    run_top_[column] = run_top;
-    run_bottom_[column] = run_bottom;
-    const int tile = column / kTileWidth;
-    core_top_[tile] = std::max(core_top_[tile], run_bottom > run_top ? run_top : target_.height);
-    core_bottom_[tile] = std::min(core_bottom_[tile], run_bottom > run_top ? run_bottom : 0);
-    if (run_bottom <= run_top) return;
-    runs_ = true;
-    // The run's bytes go back to 0 where the last fill left anything.
-    const int from = std::max(run_top, last_top), to = std::min(run_bottom, last_bottom);
-    if (runs_in_mask_ || last_run_top >= last_run_bottom) {
-      clear_rows(column, from, to);
-    } else {
-      clear_rows(column, from, std::min(to, last_run_top));
-      clear_rows(column, std::max(from, last_run_bottom), to);
-    }
+  unsigned char run_level = 0;
+  const auto keep_the_run = [&] {
+    keep_run(column, run_top, run_bottom, run_level);
+    clear_run(column, run_top, run_bottom, last_top, last_bottom, last_run_top, last_run_bottom);
   };
   forget_rows(column, begin, end);
   if (begin >= end) {
-    keep_run();
+    keep_the_run();
     return;
   }
   float* const direct = direct_.data();
@@ -195,9 +186,6 @@ void CoverageMask::write_column(int column) {
   double* const slopes = slopes_.data();
   uint64_t* const touched = touched_.data();
   int inked = 0;
-  const auto level_of = [](double coverage) {
-    return static_cast<int>(std::min(std::max(coverage, 0.0), 1.0) * 255 + 0.5);
-  };
   const auto write_row = [&](int y, double coverage) {
     const int level = level_of(coverage);
     inked |= level;
@@ -226,7 +214,7 @@ void CoverageMask::write_column(int column) {
         if (level > 0 && to - from >= kSolidRun && run_top >= run_bottom) {
           run_top = from;
           run_bottom = to;
-          run_level_[column] = static_cast<unsigned char>(level);
+          run_level = static_cast<unsigned char>(level);
           return;
         }
         for (int y = from; y < to; ++y) out[y * stride] = static_cast<unsigned char>(level);
@@ -261,10 +249,35 @@ void CoverageMask::write_column(int column) {
     write_rows(next, end);
     sloped_ = false;
   }
-  keep_run();
+  keep_the_run();
   if (inked) ink(column, begin, end);
   rows_begin_ = target_.height;
   rows_end_ = 0;
+}
+
+void CoverageMask::keep_run(int column, int run_top, int run_bottom, unsigned char level) {
+  const bool held = run_bottom > run_top;
+  run_top_[column] = held ? run_top : 0;
+  run_bottom_[column] = held ? run_bottom : 0;
+  const int tile = column / kTileWidth;
+  core_top_[tile] = std::max(core_top_[tile], held ? run_top : target_.height);
+  core_bottom_[tile] = std::min(core_bottom_[tile], held ? run_bottom : 0);
+  if (!held) return;
+  run_level_[column] = level;
+  runs_ = true;
+}
+
+void CoverageMask::clear_run(int column, int run_top, int run_bottom, int last_top, int last_bottom, int last_run_top,
+                             int last_run_bottom) {
+  if (run_bottom <= run_top) return;
+  // The run's bytes go back to 0 where the last fill left anything.
+  const int from = std::max(run_top, last_top), to = std::min(run_bottom, last_bottom);
+  if (runs_in_mask_ || last_run_top >= last_run_bottom) {
+    clear_rows(column, from, to);
+  } else {
+    clear_rows(column, from, std::min(to, last_run_top));
+    clear_rows(column, std::max(from, last_run_bottom), to);
+  }
 }
 
 void CoverageMask::clear_rows(int column, int from, int to) {
@@ -292,19 +305,21 @@ void CoverageMask::forget_rows(int column, int begin, int end) {
 
 namespace {
 
-// Writes rows `begin` .. `end` of a column whose bytes lie `stride` apart from `out`, each
-// row covered by its `direct` entry and the running sum of the `steps` down to it, and
-// empties both; returns a non-zero value when any row holds ink. Every term is a share
-// of the column's width, so the coverage lies within 0 and 1 but for the float roundings
-// above 1, which the levels' bounds take back; the steps, multiples of 1/256 of a pixel,
-// sum exactly in any order.
+// Sums rows `begin` .. `end` of a column, each covered by its `direct` entry and the
+// running sum, from `carried`, of the `steps` down to it, and empties both, four rows at a time:
+// `four(y, levels, rows)` takes the levels of the `rows` (1 to 4) from row y, one byte
+// each, the first in the lowest and none beyond `rows`; returns a non-zero value when any
+// row holds ink. Every term is a share of the column's width, so the coverage lies within
+// 0 and 1 but for the float roundings above 1, which the levels' bounds take back; the
+// steps, multiples of 1/256 of a pixel, sum exactly in any order.
 #if defined(__SSE2__)
-int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
-  // Four rows at a time: the steps' sums within the four, then the levels, saturated
-  // to 0 .. 255 as they are packed into bytes.
+template <typename Four>
+uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carried_in, Four four) {
+  // The steps' sums within the four, then the levels, saturated to 0 .. 255 as they are
+  // packed into bytes.
   const __m128 none = _mm_setzero_ps();
   const __m128d scale = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
-  __m128 carried = none;
+  __m128 carried = _mm_set1_ps(carried_in);
   uint32_t inked = 0;
   for (int y = begin; y < end; y += 4) {
     __m128 running = _mm_loadu_ps(steps + y);
@@ -321,37 +336,52 @@ int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float
     uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
     _mm_storeu_ps(direct + y, none);
     _mm_storeu_ps(steps + y, none);
-    if (end - y < 4) bytes &= (uint32_t{1} << 8 * (end - y)) - 1;
+    const int rows_left = end - y;
+    if (rows_left < 4) bytes &= (uint32_t{1} << 8 * rows_left) - 1;
     inked |= bytes;
-    unsigned char* const row = out + y * stride;
-    if (end - y >= 4) {
-      row[0] = static_cast<unsigned char>(bytes);
-      row[stride] = static_cast<unsigned char>(bytes >> 8);
-      row[2 * stride] = static_cast<unsigned char>(bytes >> 16);
-      row[3 * stride] = static_cast<unsigned char>(bytes >> 24);
-    } else {
-      for (int i = 0; i < end - y; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
-    }
+    four(y, bytes, rows_left < 4 ? rows_left : 4);
   }
   steps[end] = 0;
-  return inked != 0;
+  return inked;
 }
 #else
-int write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
-  double running = 0;
-  int inked = 0;
-  for (int y = begin; y < end; ++y) {
-    running += steps[y];
-    const int level = std::clamp(static_cast<int>((direct[y] + running) * 255 + 0.5), 0, 255);
-    inked |= level;
-    out[y * stride] = static_cast<unsigned char>(level);
-    direct[y] = 0;
-    steps[y] = 0;
+template <typename Four>
+uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carried, Four four) {
+  double running = carried;
+  uint32_t inked = 0;
+  for (int y = begin; y < end; y += 4) {
+    const int rows = std::min(4, end - y);
+    uint32_t bytes = 0;
+    for (int i = 0; i < rows; ++i) {
+      running += steps[y + i];
+      const int level = std::clamp(static_cast<int>((direct[y + i] + running) * 255 + 0.5), 0, 255);
+      bytes |= static_cast<uint32_t>(level) << 8 * i;
+      direct[y + i] = 0;
+      steps[y + i] = 0;
+    }
+    inked |= bytes;
+    four(y, bytes, rows);
   }
   steps[end] = 0;
   return inked;
 }
 #endif
+
+// `sum_levels` into a column of bytes `stride` apart from `out`.
+uint32_t write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end,
+                      float carried) {
+  return sum_levels(direct, steps, begin, end, carried, [out, stride](int y, uint32_t bytes, int rows) {
+    unsigned char* const row = out + y * stride;
+    if (rows == 4) {
+      row[0] = static_cast<unsigned char>(bytes);
+      row[stride] = static_cast<unsigned char>(bytes >> 8);
+      row[2 * stride] = static_cast<unsigned char>(bytes >> 16);
+      row[3 * stride] = static_cast<unsigned char>(bytes >> 24);
+    } else {
+      for (int i = 0; i < rows; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
+    }
+  });
+}
 
 }  // namespace
 
@@ -363,16 +393,94 @@ void CoverageMask::write_span_column(int column, int begin, int end) {
   core_top_[tile] = target_.height;
   core_bottom_[tile] = 0;
   if (begin >= end) return;
-  if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end)) ink(column, begin, end);
+  if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end, 0)) ink(column, begin, end);
 }
+
+namespace {
+
+// What `sum_levels` hands over, blended down a column of `pixels` in the colour `argb`
+// as pixman paints it through those levels; the mask is `height` rows.
+auto blend_down(const ColumnPixels& pixels, uint32_t argb, int height) {
+#if defined(__SSE2__)
+  const OneColor color{argb};
+  const bool opaque = color.opaque_four(0);
+#endif
+  return [=](int y, uint32_t bytes, int rows) {
+    if (bytes == 0) return;
+#if defined(__SSE2__)
+    // Rows past the column's end within the mask take a level of 0, which leaves their
+    // pixels as they are: most columns' last rows blend as four like the others.
+    if (rows == 4 || y + 4 <= height) {
+      // Wholly covered in an opaque colour, as the middle of a dense line is: the colour.
+      if (bytes == 0xffffffffu && opaque) {
+        pixels.put_four(y, color.four(y));
+      } else {
+        through_four(pixels, y, bytes, color);
+      }
+      return;
+    }
+#else
+    (void)height;
+#endif
+    uint8_t levels[4];
+    for (int i = 0; i < rows; ++i) levels[i] = static_cast<uint8_t>(bytes >> 8 * i);
+    blend_column_through(&pixels.at(y), pixels.stride, levels, argb, rows);
+  };
+}
+
+}  // namespace
 
 void CoverageMask::blend_span_column(const Straight& straight, int column, int begin, int end) {
   if (begin >= end) return;
-  unsigned char* const levels = column_levels_.data();
-  write_levels(levels, 1, direct_.data(), steps_.data(), begin, end);
-  const std::ptrdiff_t stride = straight.pixels.stride;
-  blend_column_through(straight.pixels.origin + begin * stride + column, stride, levels + begin, straight.color,
-                       end - begin);
+  // A transparent colour changes no pixel, but the sums are cleared all the same.
+  const uint32_t argb = straight.colors ? straight.colors[column] : straight.color;
+  if (argb == 0) {
+    sum_levels(direct_.data(), steps_.data(), begin, end, 0, [](int, uint32_t, int) {});
+    return;
+  }
+  const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
+  sum_levels(direct_.data(), steps_.data(), begin, end, 0, blend_down(pixels, argb, target_.height));
+}
+
+template <typename Four>
+uint32_t CoverageMask::sum_area_levels(const AreaColumn& area, Four four) {
+  float* const direct = direct_.data();
+  float* const steps = steps_.data();
+  if (!area.has_run()) return sum_levels(direct, steps, area.begin, area.end, 0, four);
+  // Within the run only its first row holds a step, of the spans whose whole rows begin
+  // there: below it, the running sum is what all the spans cover.
+  uint32_t inked = sum_levels(direct, steps, area.begin, area.run_top, 0, four);
+  steps[area.run_top] = 0;
+  inked |= sum_levels(direct, steps, area.run_bottom, area.end, area.run_cover, four);
+  return inked | static_cast<uint32_t>(level_of(area.run_cover));
+}
+
+void CoverageMask::write_area_column(int column, const AreaColumn& area) {
+  const int last_top = written_top_[column], last_bottom = written_bottom_[column];
+  const int last_run_top = run_top_[column], last_run_bottom = run_bottom_[column];
+  forget_rows(column, area.begin, area.end);
+  const bool run = area.begin < area.end && area.has_run();
+  const int run_top = run ? area.run_top : 0, run_bottom = run ? area.run_bottom : 0;
+  keep_run(column, run_top, run_bottom, static_cast<unsigned char>(level_of(area.run_cover)));
+  clear_run(column, run_top, run_bottom, last_top, last_bottom, last_run_top, last_run_bottom);
+  if (area.begin >= area.end) return;
+  unsigned char* const out = data_ + column;
+  const std::ptrdiff_t stride = stride_;
+  const uint32_t inked = sum_area_levels(area, [out, stride](int y, uint32_t bytes, int rows) {
+    unsigned char* const row = out + y * stride;
+    for (int i = 0; i < rows; ++i, bytes >>= 8) row[i * stride] = static_cast<unsigned char>(bytes);
+  });
+  if (inked) ink(column, area.begin, area.end);
+}
+
+void CoverageMask::blend_area_column(const Straight& straight, int column, const AreaColumn& area) {
+  const bool run = area.begin < area.end && area.has_run();
+  keep_run(column, run ? area.run_top : 0, run ? area.run_bottom : 0,
+           static_cast<unsigned char>(level_of(area.run_cover)));
+  if (area.begin >= area.end) return;
+  const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
+  const uint32_t color = straight.colors ? straight.colors[column] : straight.color;
+  sum_area_levels(area, blend_down(pixels, color, target_.height));
 }
 
 void CoverageMask::place(cairo_t* cr) const {
@@ -461,6 +569,13 @@ std::optional<CoverageMask::Straight> CoverageMask::straight_in_one_color(cairo_
   const std::optional<uint32_t> solid = solid_color(cr);
   if (!solid) return std::nullopt;
   return Straight{*pixels, *solid};
+}
+
+std::optional<CoverageMask::Straight> CoverageMask::straight_in(cairo_t* cr, const uint32_t* colors) const {
+  if (!colors) return straight_in_one_color(cr);
+  const std::optional<Pixels> pixels = pixels_under(cr);
+  if (!pixels) return std::nullopt;
+  return Straight{*pixels, 0, colors};
 }
 
 void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {

@@ -41,11 +41,24 @@ public:
   template <typename Spans>
   void fill_spans(const StripGrid& grid, Spans span);
   /// Paints the context's source through the coverage that `fill_spans` sets from
-  /// `span`, as `fill_spans` and then `paint` would. Where `paint` would blend the mask
-  /// straight into an image in a solid colour, each column is blended as it is summed
-  /// and the mask keeps what it held.
+  /// `span`, as `fill_spans` and then `paint` would, or `paint_in_columns` with
+  /// `colors`. Where those would blend the mask straight into an image, each column is
+  /// blended as it is summed and the mask keeps what it held.
   template <typename Spans>
-  void paint_spans(cairo_t* cr, const StripGrid& grid, Spans span);
+  void paint_spans(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors = nullptr);
+  /// As `fill_spans` for an area's strips, which may hold their span over part of their
+  /// width only: `span(j, top, bottom, left, right)` sets strip j's span and narrows the
+  /// x range it covers, `left` to `right` (the strip's edges on entry). The rows that
+  /// every strip of a column covers wholly, the area's body, are kept as one run of a
+  /// level instead of bytes.
+  template <typename Spans>
+  void fill_area(const StripGrid& grid, Spans span);
+  /// Paints the context's source through the coverage that `fill_area` sets from `span`,
+  /// as `fill_area` and then `paint` would, or `paint_in_columns` with `colors`. Where
+  /// those would blend the mask straight into an image, each column's edges are blended
+  /// as they are summed, then the bodies, and the mask keeps nothing to paint.
+  template <typename Spans>
+  void paint_area(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors = nullptr);
 
   /// Paints the context's source through the mask (nothing when it is empty).
   ///
@@ -129,11 +142,44 @@ private:
   struct Straight {
     Pixels pixels;
     uint32_t color;
+    const uint32_t* colors = nullptr;  // one per column, in place of `color`
   };
   std::optional<Straight> straight_in_one_color(cairo_t* cr) const;
+  /// As `straight_in_one_color`, in the column colours `colors` whatever the source
+  /// where they are given.
+  std::optional<Straight> straight_in(cairo_t* cr, const uint32_t* colors) const;
   /// Blends rows `begin` .. `end` of `column` from the spans added straight into
   /// `straight`'s pixels; the mask's bytes stay as the last fill left them.
   void blend_span_column(const Straight& straight, int column, int begin, int end);
+  /// One pixel column of an area's spans summed: rows `begin` .. `end` hold them, and of
+  /// those, `run_top` .. `run_bottom` are wholly covered by every span, which cover
+  /// `run_cover` of the column's width.
+  struct AreaColumn {
+    int begin, end;
+    int run_top, run_bottom;
+    float run_cover;
+    bool has_run() const { return run_bottom - run_top >= kSolidRun; }
+  };
+  /// Sums each pixel column of an area's spans (see `fill_area`), then calls
+  /// `column_done(column, area_column)`.
+  template <typename Spans, typename Column>
+  void sum_area_columns(const StripGrid& grid, Spans span, Column column_done);
+  /// Sums the levels of `area`'s rows but its run from the spans added, handing them to
+  /// `four` as `sum_levels` does; returns a non-zero value when any is inked.
+  template <typename Four>
+  uint32_t sum_area_levels(const AreaColumn& area, Four four);
+  /// Writes `area` into `column` of the mask, its run left to `keep_run`.
+  void write_area_column(int column, const AreaColumn& area);
+  /// Blends `area`'s rows but its run straight into `straight`'s pixels and keeps the run
+  /// for `blend_runs`; the mask's bytes stay as the last fill left them.
+  void blend_area_column(const Straight& straight, int column, const AreaColumn& area);
+  /// Notes rows `run_top` .. `run_bottom` (none when empty) of `column` as its run, at
+  /// `level`. With `clear`, its bytes go back to 0 where the last fill, whose rows and
+  /// run were `last_top` .. `last_bottom` and `last_run_top` .. `last_run_bottom`, left
+  /// anything.
+  void keep_run(int column, int run_top, int run_bottom, unsigned char level);
+  void clear_run(int column, int run_top, int run_bottom, int last_top, int last_bottom, int last_run_top,
+                 int last_run_bottom);
   /// Whether the user-space rectangle `r` covers every pixel of the mask wholly.
   bool covers_mask(const cairo_rectangle_t& r) const;
   /// Blends the runs of one coverage into `pixels` as pixman blends them through the
@@ -158,8 +204,6 @@ private:
   // Doubles: the float steps of ramps that end where others begin cancel exactly, and
   // the level below runs on as one run instead of drifting.
   std::vector<double> slopes_;
-  // One column's levels, for the columns blended without the mask.
-  std::vector<unsigned char> column_levels_;
   bool sloped_ = false;  // whether the column being summed holds any slope
   // A bit per row whose entry is set: between them the coverage runs on unchanged.
   std::vector<uint64_t> touched_;
@@ -271,18 +315,22 @@ void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column co
     const double left = grid.left(static_cast<int>(origin + k));
     weights[k] = std::min(1.0, left + StripGrid::kWidth) - std::max(0.0, left);
   }
+  // Only the first or the last strip can miss the column, where the strips' edges fall
+  // on the pixels'.
+  const long first_overlapping = weights[0] > 0 ? 0 : 1;
+  const long last_overlapping = weights[kStrips - 1] > 0 ? kStrips - 1 : kStrips - 2;
   const double height = target_.height;
   const float inner_bottom = static_cast<float>(target_.height);
   float* const direct = direct_.data();
   float* const steps = steps_.data();
   for (int column = 0; column < target_.width; ++column) {
     const long from = origin + static_cast<long>(column) * StripGrid::kPerPixel;
-    const int first = static_cast<int>(std::max(0L, from) - from);
-    const int last = static_cast<int>(std::min(last_strip, from + kStrips - 1) - from);
+    const int first = static_cast<int>(std::max(-from, first_overlapping));
+    const int last = static_cast<int>(std::min(last_strip - from, last_overlapping));
     int begin = target_.height, end = 0;
     for (int k = first; k <= last; ++k) {
       float top = 0, bottom = 0;
-      if (!(weights[k] > 0) || !span(static_cast<int>(from + k), top, bottom)) continue;
+      if (!span(static_cast<int>(from + k), top, bottom)) continue;
       if (top >= 0 && bottom < inner_bottom) {
         add_inner_span(top, bottom, weights[k], direct, steps, begin, end);
       } else if (bottom > 0 && top < height) {
@@ -300,15 +348,71 @@ void CoverageMask::fill_spans(const StripGrid& grid, Spans span) {
 }
 
 template <typename Spans>
-void CoverageMask::paint_spans(cairo_t* cr, const StripGrid& grid, Spans span) {
-  const std::optional<Straight> straight = straight_in_one_color(cr);
+void CoverageMask::paint_spans(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors) {
+  const std::optional<Straight> straight = straight_in(cr, colors);
   if (!straight) {
     fill_spans(grid, span);
-    paint(cr);
+    paint_in_columns(cr, colors);
     return;
   }
   sum_span_columns(grid, span,
                    [this, &straight](int column, int begin, int end) { blend_span_column(*straight, column, begin, end); });
+  cairo_surface_mark_dirty(straight->pixels.surface);
+}
+
+template <typename Spans, typename Column>
+void CoverageMask::sum_area_columns(const StripGrid& grid, Spans span, Column column_done) {
+  const int height = target_.height;
+  const float inner_bottom = static_cast<float>(height);
+  float* const direct = direct_.data();
+  float* const steps = steps_.data();
+  const long last_strip = static_cast<long>(grid.count) - 1;
+  for (int column = 0; column < target_.width; ++column) {
+    const long first = std::max(0L, grid.index(column));
+    const long last = std::min(last_strip, grid.index(column + 1.0));
+    AreaColumn area{height, 0, 0, height, 0};
+    for (long j = first; j <= last; ++j) {
+      double left = grid.left(static_cast<int>(j)), right = left + StripGrid::kWidth;
+      if (!(left < column + 1.0)) break;
+      float top = 0, bottom = 0;
+      if (!span(static_cast<int>(j), top, bottom, left, right)) continue;
+      const double weight = std::min(column + 1.0, right) - std::max<double>(column, left);
+      // Within the mask, where a bottom on its last edge adds nothing below it; NaN
+      // leaves nothing.
+      top = std::max(top, 0.0f);
+      bottom = std::min(bottom, inner_bottom);
+      if (!(top < bottom) || !(weight > 0)) continue;
+      add_inner_span(top, bottom, weight, direct, steps, area.begin, area.end);
+      // The rows this span covers wholly, as the sums above take them.
+      area.run_top = std::max(area.run_top, static_cast<int>(top) + 1);
+      area.run_bottom = std::min(area.run_bottom, static_cast<int>(bottom));
+      area.run_cover += static_cast<float>(weight);
+    }
+    column_done(column, area);
+  }
+}
+
+template <typename Spans>
+void CoverageMask::fill_area(const StripGrid& grid, Spans span) {
+  sum_area_columns(grid, span, [this](int column, const AreaColumn& area) { write_area_column(column, area); });
+  runs_in_mask_ = false;
+}
+
+template <typename Spans>
+void CoverageMask::paint_area(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors) {
+  const std::optional<Straight> straight = straight_in(cr, colors);
+  if (!straight) {
+    fill_area(grid, span);
+    paint_in_columns(cr, colors);
+    return;
+  }
+  sum_area_columns(grid, span, [this, &straight](int column, const AreaColumn& area) {
+    blend_area_column(*straight, column, area);
+  });
+  if (runs_) blend_runs(straight->pixels, straight->colors, straight->color);
+  // The runs noted are not the mask's: the next fill clears its runs' rows whatever they
+  // held.
+  runs_in_mask_ = true;
   cairo_surface_mark_dirty(straight->pixels.surface);
 }
 

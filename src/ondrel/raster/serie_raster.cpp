@@ -9,22 +9,17 @@ namespace Ondrel::detail {
 
 namespace {
 
-// How much of the fill between a strip's centre line and the baseline covers each y,
-// the line's points taken as spread evenly from `lowest` to `highest`.
-int fill_profiles(const CenterlineEnvelope::Strip& s, float base, StripProfile* out) {
-  const float low = s.lowest, high = s.highest;
-  if (high <= base) {
-    out[0] = {low, high, base, base, 1};
-    return 1;
-  }
-  if (low >= base) {
-    out[0] = {base, base, low, high, 1};
-    return 1;
-  }
-  const float spread = high - low;
-  out[0] = {low, base, base, base, (base - low) / spread};
-  out[1] = {base, base, base, high, (high - base) / spread};
-  return 2;
+// The mean y of the centre line across the strip: through where it entered, its
+// extremes in the order of their x and where it left, exact for a strip that holds one
+// corner or none. The fill's edge lies under the line's stroke, and its area follows.
+inline float mean_height(const CenterlineEnvelope::Strip& s) {
+  const bool lowest_first = s.lowest_x <= s.highest_x;
+  const float x1 = lowest_first ? s.lowest_x : s.highest_x, y1 = lowest_first ? s.lowest : s.highest;
+  const float x2 = lowest_first ? s.highest_x : s.lowest_x, y2 = lowest_first ? s.highest : s.lowest;
+  const float width = s.right - s.left;
+  if (!(width > 0)) return (s.lowest + s.highest) / 2;
+  const float twice_area = (s.first + y1) * (x1 - s.left) + (y1 + y2) * (x2 - x1) + (y2 + s.last) * (s.right - x2);
+  return std::clamp(twice_area / (2 * width), s.lowest, s.highest);
 }
 
 // The strips' spans as CoverageMask::fill_spans reads them.
@@ -66,22 +61,33 @@ void SerieRaster::stroke() {
   line_.fill_spans(grid_, spans_of(spans_));
 }
 
-void SerieRaster::paint_stroke(cairo_t* cr) {
+void SerieRaster::paint_stroke(cairo_t* cr, const uint32_t* colors) {
   stroke_dense();
-  line_.paint_spans(cr, grid_, spans_of(spans_));
+  line_.paint_spans(cr, grid_, spans_of(spans_), colors);
 }
 
 void SerieRaster::stroke_dense() { envelope_stroke_.widen(dense_, grid_, style_.half_width, spans_); }
 
-void SerieRaster::fill_under(double baseline) {
+auto SerieRaster::fill_spans(double baseline) const {
   const float base = static_cast<float>(std::clamp(target_.mask_y(baseline), -2.0, target_.height + 2.0));
-  fill_.fill(grid_, [this, base](int j, StripProfile* out, double& left, double& right) {
-    if (j >= centre_.count() || centre_.empty(j)) return 0;
+  // Each strip from the mean height of its line to the baseline: the exact coverage down
+  // the strip wherever the line crosses it straight, within a row of the line else.
+  return [this, base](int j, float& top, float& bottom, double& left, double& right) {
+    if (j >= centre_.count() || centre_.empty(j)) return false;
     const CenterlineEnvelope::Strip& s = centre_.strip(j);
     left = s.left;
     right = s.right;
-    return fill_profiles(s, base, out);
-  });
+    const float y = mean_height(s);
+    top = std::min(y, base);
+    bottom = std::max(y, base);
+    return true;
+  };
+}
+
+void SerieRaster::fill_under(double baseline) { fill_.fill_area(grid_, fill_spans(baseline)); }
+
+void SerieRaster::paint_fill_under(cairo_t* cr, double baseline, const uint32_t* colors) {
+  fill_.paint_area(cr, grid_, fill_spans(baseline), colors);
 }
 
 void SerieRaster::start_bars(const RasterTarget& target, const TimeScale& mapping, double baseline) {

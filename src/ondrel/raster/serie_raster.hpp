@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <cstdint>
+
 #include <ondrel/projection/time_scale.hpp>
 #include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/coverage_mask.hpp>
@@ -31,11 +33,17 @@ public:
   /// Makes the line's mask from what the pen drew.
   void stroke();
   /// Paints what the pen drew in `cr`'s source, as `stroke` and then painting
-  /// `line_mask()` would; where it blends straight into the image it leaves the line's
-  /// mask empty.
-  void paint_stroke(cairo_t* cr);
+  /// `line_mask()` would (in the column colours `colors`, when given, as
+  /// `CoverageMask::paint_in_columns`); where it blends straight into the image it
+  /// leaves the line's mask empty.
+  void paint_stroke(cairo_t* cr, const uint32_t* colors = nullptr);
   /// Makes the fill mask: the area between the centre line and `baseline` (user y).
   void fill_under(double baseline);
+  /// Paints the area between the centre line and `baseline` (user y) in `cr`'s source,
+  /// as `fill_under` and then painting `fill_mask()` would (in the column colours
+  /// `colors`, when given, as `CoverageMask::paint_in_columns`); where it blends
+  /// straight into the image it leaves the fill mask empty.
+  void paint_fill_under(cairo_t* cr, double baseline, const uint32_t* colors = nullptr);
 
   /// Empties the fill mask for bars standing on `baseline` (user y) at `target`,
   /// anchored to `mapping`.
@@ -58,6 +66,8 @@ private:
   void anchor(const RasterTarget& target, const TimeScale& mapping, int margin);
   /// Widens the strips by the stroke of what the pen drew densely.
   void stroke_dense();
+  /// The spans of the fill down to `baseline` (user y), as CoverageMask::fill_area reads them.
+  auto fill_spans(double baseline) const;
 
   RasterTarget target_;
   StripGrid grid_;

@@ -1,6 +1,7 @@
 #include <ondrel/regions/chord_passages.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include <ondrel/regions/region_follow.hpp>
 
@@ -21,6 +22,16 @@ void extremes_of(const TimestampedValue* block, double& lowest, double& highest)
   }
   lowest = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
   highest = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
+}
+double highest_of(const TimestampedValue* block) {
+  double high[kBlock / 2];
+  for (std::ptrdiff_t k = 0; k < kBlock / 2; ++k) high[k] = std::max(block[2 * k].value, block[2 * k + 1].value);
+  return std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
+}
+double lowest_of(const TimestampedValue* block) {
+  double low[kBlock / 2];
+  for (std::ptrdiff_t k = 0; k < kBlock / 2; ++k) low[k] = std::min(block[2 * k].value, block[2 * k + 1].value);
+  return std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
 }
 
 }  // namespace
@@ -45,6 +56,7 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
   // A segment between two values strictly inside only moves the end of the passage, which
   // the first such segment opens unless one is open: the run is handled at its two ends.
   const TimestampedValue* run_end = nullptr;
+  Intersections& intersections = *intersections_.operator->();
   const auto step = [&](const TimestampedValue* current) {
     const double value = current->value;
     const bool in = value > floor && value <= ceil;
@@ -56,7 +68,18 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
       } else {
         if (run_end) intersections_->update(projection_.x_of(run_end->timestamp));
         run_end = nullptr;
-        handle(*previous, *current);
+        // Most steps of a noisy line at a limit cross it from strictly inside to strictly
+        // outside, or back: the one limit they cross is recorded at once.
+        const double out = previous_strictly ? value : previous->value;
+        if ((previous_strictly || strictly) && (out < floor || out > ceil)) {
+          const double limit = out < floor ? floor : ceil, vp = previous->value;
+          const double px = projection_.x_of(previous->timestamp), cx = projection_.x_of(current->timestamp);
+          if (std::isfinite(px) && std::isfinite(cx)) {
+            region_.cross(intersections, strictly, limit, px, cx, px + (cx - px) * ((limit - vp) / (value - vp)));
+          }
+        } else {
+          handle(*previous, *current);
+        }
       }
     }
     previous = current;
@@ -70,16 +93,28 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
     index += length;
     const TimestampedValue* const end = current + length;
     for (; end - current >= kBlock; current += kBlock) {
-      double block_lowest = 0, block_highest = 0;
-      extremes_of(current, block_lowest, block_highest);
       const TimestampedValue* const block_last = current + kBlock - 1;
-      if (out_throughout(block_lowest, block_highest)) {
-        previous = block_last;
-      } else if (run_end && strictly_inside(block_lowest, block_highest)) {
-        previous = run_end = block_last;
-      } else {
-        for (std::ptrdiff_t k = 0; k < kBlock; ++k) step(current + k);
+      // Out of the band, a block that stays on the side of the last value costs the one
+      // extreme that tells it.
+      if (!previous_in && previous->value <= floor) {
+        if (highest_of(current) <= floor) {
+          previous = block_last;
+          continue;
+        }
+      } else if (!previous_in && previous->value > ceil) {
+        if (lowest_of(current) > ceil) {
+          previous = block_last;
+          continue;
+        }
+      } else if (run_end) {
+        double block_lowest = 0, block_highest = 0;
+        extremes_of(current, block_lowest, block_highest);
+        if (strictly_inside(block_lowest, block_highest)) {
+          previous = run_end = block_last;
+          continue;
+        }
       }
+      for (std::ptrdiff_t k = 0; k < kBlock; ++k) step(current + k);
     }
     for (; current != end; ++current) step(current);
   }

@@ -14,11 +14,6 @@ void Intersections::open_without_entrypoint(const std::shared_ptr<Region>& regio
   open_of(*region, x, std::nullopt);
 }
 
-void Intersections::open_of(Region& region, double x, std::optional<double> entered_at) {
-  if (regions_.empty() || regions_.back().get() != &region) regions_.push_back(region.shared_from_this());
-  records_.push_back({regions_.size() - 1, x, x, entered_at, std::nullopt});
-}
-
 void Intersections::update_object(double x) {
   g_return_if_fail(!items_.empty());
   items_.back()->update(x);

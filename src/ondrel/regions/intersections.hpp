@@ -107,7 +107,11 @@ private:
   };
   /// Appends an open passage of `region`, through a reference to it already held if the
   /// last record has one.
-  void open_of(Region& region, double x, std::optional<double> entered_at);
+  void open_of(Region& region, double x, std::optional<double> entered_at) {
+    // A noisy band opens thousands of passages a frame, all of one region.
+    if (regions_.empty() || regions_.back().get() != &region) regions_.push_back(region.shared_from_this());
+    records_.push_back({regions_.size() - 1, x, x, entered_at, std::nullopt});
+  }
   /// `update` and `close` of the last object, when no record follows it.
   void update_object(double x);
   void close_object(double x, double exited_at);

@@ -90,6 +90,11 @@ private:
   template <typename CrossingX>
   void follow(Intersections& intersections, double vp, double px, double vc, double cx, CrossingX crossing_x);
 
+  /// `follow` for a segment from `px` to `cx` (both finite) that enters the band from
+  /// strictly outside to strictly inside, or leaves it the other way, through `limit`
+  /// at `crossing_x`: the one limit crossed, and no other test.
+  void cross(Intersections& intersections, bool entering, double limit, double px, double cx, double crossing_x);
+
   bool enter_by_the_bottom(double previous, double current) const { return previous <= floor_ && current > floor_; }
   bool enter_by_the_top(double previous, double current) const { return previous >= ceil_ && current < ceil_; }
   bool leaving_by_the_top(double previous, double current) const { return previous >= floor_ && current > ceil_; }

@@ -41,4 +41,18 @@ void Region::follow(Intersections& intersections, double vp, double px, double v
   }
 }
 
+inline void Region::cross(Intersections& intersections, bool entering, double limit, double px, double cx,
+                          double crossing_x) {
+  if (entering) {
+    if (intersections.has_an_opened_intersection()) {
+      intersections.update(cx);
+    } else {
+      intersections.open_of(*this, crossing_x, limit);
+    }
+    return;
+  }
+  if (!intersections.has_an_opened_intersection()) intersections.open_of(*this, px, std::nullopt);
+  intersections.close(crossing_x, limit);
+}
+
 }  // namespace Ondrel

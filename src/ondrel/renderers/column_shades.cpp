@@ -25,11 +25,15 @@ Premultiplied mix(const Premultiplied& a, const Premultiplied& b, double t) {
           a.alpha + (b.alpha - a.alpha) * t};
 }
 
+void set_solid(cairo_t* cr, const Premultiplied& color) {
+  cairo_set_source_rgba(cr, color.red / color.alpha, color.green / color.alpha, color.blue / color.alpha,
+                        color.alpha);
+}
+
 void paint_solid(cairo_t* cr, const CoverageMask& mask, const Premultiplied& color) {
   if (color.alpha <= 0) return;
   cairo_save(cr);
-  cairo_set_source_rgba(cr, color.red / color.alpha, color.green / color.alpha, color.blue / color.alpha,
-                        color.alpha);
+  set_solid(cr, color);
   mask.paint(cr);
   cairo_restore(cr);
 }
@@ -78,47 +82,24 @@ void ColumnShades::reset(const RasterTarget& target, double top, double bottom) 
   pending_ = false;
 }
 
-void ColumnShades::cover(double left, double right) {
-  double from = target_.mask_x(left), to = target_.mask_x(right);
-  if (to < from) std::swap(from, to);
-  if (!(from < target_.width && to > 0)) return;
-  if (pending_ && from <= pending_right_ && to >= pending_left_) {
-    pending_left_ = std::min(pending_left_, from);
-    pending_right_ = std::max(pending_right_, to);
-    return;
-  }
-  flush();
-  pending_ = true;
-  pending_left_ = from;
-  pending_right_ = to;
-}
-
-void ColumnShades::flush() {
-  if (pending_) add(pending_left_, pending_right_);
-  pending_ = false;
-}
-
-void ColumnShades::add(double left, double right) {
-  // Both within 0 .. width once clamped, where a conversion takes the floor.
-  left = std::max(left, 0.0);
-  right = std::min(right, static_cast<double>(target_.width));
-  if (!(left < right)) return;
+void ColumnShades::add_across(double left, double right) {
   const int first = static_cast<int>(left);
   int last = static_cast<int>(right);
   if (last == right) --last;  // a passage ending on a column's edge covers none of it
-  covered_ = true;
-  if (first == last) {
-    // Most passages of a noisy band: a sliver of one column.
-    cover_[first] = std::min(1.0f, cover_[first] + static_cast<float>(right - left));
-    return;
-  }
   for (int column = first; column <= last; ++column) {
     const double overlap = std::min(right, column + 1.0) - std::max(left, static_cast<double>(column));
     cover_[column] = std::min(1.0f, cover_[column] + static_cast<float>(overlap));
   }
 }
 
-void ColumnShades::fill_row(const Premultiplied& outside, const Premultiplied& inside) {
+bool ColumnShades::beyond_rows(cairo_t* cr, cairo_rectangle_t& clip) const {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  clip = {x0, y0, x1 - x0, y1 - y0};
+  return y0 < top_ || y1 > bottom_;
+}
+
+const uint32_t* ColumnShades::set_row_source(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside) {
   cairo_surface_flush(row_);
   auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(row_));
   const uint32_t plain = argb32(outside), full = argb32(inside);
@@ -127,43 +108,84 @@ void ColumnShades::fill_row(const Premultiplied& outside, const Premultiplied& i
     pixels[column] = c <= 0 ? plain : c >= 1 ? full : argb32(mix(outside, inside, c));
   }
   cairo_surface_mark_dirty(row_);
-}
-
-void ColumnShades::paint(cairo_t* cr, const CoverageMask& mask, const Premultiplied& outside,
-                         const Premultiplied& inside) {
-  flush();
-  if (!covered_ || !row_ || cairo_surface_status(row_) != CAIRO_STATUS_SUCCESS) {
-    paint_solid(cr, mask, outside);
-    return;
-  }
-  // Rows beyond the rectangles keep the colour outside the passages.
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-  cairo_new_path(cr);
-  const bool beyond = y0 < top_ || y1 > bottom_;
-  if (beyond) {
-    cairo_save(cr);
-    if (y0 < top_) cairo_rectangle(cr, x0, y0, x1 - x0, top_ - y0);
-    if (y1 > bottom_) cairo_rectangle(cr, x0, bottom_, x1 - x0, y1 - bottom_);
-    cairo_clip(cr);
-    paint_solid(cr, mask, outside);
-    cairo_restore(cr);
-  }
-  fill_row(outside, inside);
-  cairo_save(cr);
-  if (beyond) {
-    cairo_rectangle(cr, x0, top_, x1 - x0, bottom_ - top_);
-    cairo_clip(cr);
-  }
-  // The row lies under the mask's columns, in the space the mask is placed in.
   cairo_identity_matrix(cr);
   cairo_surface_set_device_scale(row_, target_.device_scale, target_.device_scale);
   cairo_set_source_surface(cr, row_, target_.place_x, target_.place_y);
   cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_REPEAT);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_surface_flush(row_);
-  mask.paint_in_columns(cr, reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(row_)));
+  return pixels;
+}
+
+bool ColumnShades::shaded() {
+  flush();
+  return covered_ && row_ && cairo_surface_status(row_) == CAIRO_STATUS_SUCCESS;
+}
+
+void ColumnShades::paint(cairo_t* cr, const CoverageMask& mask, const Premultiplied& outside,
+                         const Premultiplied& inside) {
+  if (!shaded()) {
+    paint_solid(cr, mask, outside);
+    return;
+  }
+  // Rows beyond the rectangles keep the colour outside the passages.
+  cairo_rectangle_t clip;
+  const bool beyond = beyond_rows(cr, clip);
+  cairo_new_path(cr);
+  if (beyond) {
+    cairo_save(cr);
+    if (clip.y < top_) cairo_rectangle(cr, clip.x, clip.y, clip.width, top_ - clip.y);
+    if (clip.y + clip.height > bottom_) cairo_rectangle(cr, clip.x, bottom_, clip.width, clip.y + clip.height - bottom_);
+    cairo_clip(cr);
+    paint_solid(cr, mask, outside);
+    cairo_restore(cr);
+  }
+  cairo_save(cr);
+  if (beyond) {
+    cairo_rectangle(cr, clip.x, top_, clip.width, bottom_ - top_);
+    cairo_clip(cr);
+  }
+  mask.paint_in_columns(cr, set_row_source(cr, outside, inside));
   cairo_restore(cr);
+}
+
+template <typename PaintStraight, typename MakeMask>
+void ColumnShades::paint_at_once(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside,
+                                 PaintStraight paint_straight, MakeMask make_mask) {
+  cairo_rectangle_t clip;
+  if (!shaded()) {
+    if (outside.alpha <= 0) return;
+    cairo_save(cr);
+    set_solid(cr, outside);
+    paint_straight(nullptr);
+    cairo_restore(cr);
+  } else if (beyond_rows(cr, clip)) {
+    paint(cr, make_mask(), outside, inside);
+  } else {
+    cairo_save(cr);
+    paint_straight(set_row_source(cr, outside, inside));
+    cairo_restore(cr);
+  }
+}
+
+void ColumnShades::paint_stroke(cairo_t* cr, SerieRaster& raster, const Premultiplied& outside,
+                                const Premultiplied& inside) {
+  paint_at_once(
+      cr, outside, inside, [&](const uint32_t* colors) { raster.paint_stroke(cr, colors); },
+      [&]() -> const CoverageMask& {
+        raster.stroke();
+        return raster.line_mask();
+      });
+}
+
+void ColumnShades::paint_fill_under(cairo_t* cr, SerieRaster& raster, double baseline, const Premultiplied& outside,
+                                    const Premultiplied& inside) {
+  paint_at_once(
+      cr, outside, inside, [&](const uint32_t* colors) { raster.paint_fill_under(cr, baseline, colors); },
+      [&]() -> const CoverageMask& {
+        raster.fill_under(baseline);
+        return raster.fill_mask();
+      });
 }
 
 }  // namespace Ondrel::detail

@@ -2,10 +2,14 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <ondrel/raster/coverage_mask.hpp>
 #include <ondrel/raster/raster_target.hpp>
+#include <ondrel/raster/serie_raster.hpp>
 
 namespace Ondrel::detail {
 
@@ -51,11 +55,37 @@ public:
   /// the rows the passages' rectangles reach, `inside` as far as passages cover a column.
   /// Leaves the source as it was.
   void paint(cairo_t* cr, const CoverageMask& mask, const Premultiplied& outside, const Premultiplied& inside);
+  /// Paints the line `raster`'s pen drew as `paint` paints its line's mask, which it
+  /// need not make: where the columns can be blended straight into the image, each is
+  /// blended as it is summed.
+  void paint_stroke(cairo_t* cr, SerieRaster& raster, const Premultiplied& outside, const Premultiplied& inside);
+  /// As `paint_stroke` for the area between `raster`'s centre line and `baseline` (user
+  /// y), painted as `paint` paints its fill mask.
+  void paint_fill_under(cairo_t* cr, SerieRaster& raster, double baseline, const Premultiplied& outside,
+                        const Premultiplied& inside);
 
 private:
   void add(double left, double right);  // mask x
-  void flush();
-  void fill_row(const Premultiplied& outside, const Premultiplied& inside);
+  /// `add` for a passage over more than one column, within 0 .. width.
+  void add_across(double left, double right);
+  void flush() {
+    if (pending_) add(pending_left_, pending_right_);
+    pending_ = false;
+  }
+  /// Flushes the passages and tells whether any covers a column, with a row to paint them.
+  bool shaded();
+  /// Whether the rows the passages' rectangles reach leave part of `cr`'s clip out, its
+  /// extents then given in `clip`.
+  bool beyond_rows(cairo_t* cr, cairo_rectangle_t& clip) const;
+  /// Paints as `paint` paints the mask `make_mask()` makes, through
+  /// `paint_straight(colors)`, which paints the mask's coverage in the source, or in the
+  /// column colours `colors` when given, without making it where it can.
+  template <typename PaintStraight, typename MakeMask>
+  void paint_at_once(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside,
+                     PaintStraight paint_straight, MakeMask make_mask);
+  /// Fills the row and makes it the source under the identity matrix, where it lies
+  /// under the masks' columns; returns the row's colours.
+  const uint32_t* set_row_source(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside);
 
   RasterTarget target_;
   double top_ = 0, bottom_ = 0;
@@ -65,5 +95,36 @@ private:
   bool pending_ = false;
   cairo_surface_t* row_ = nullptr;  // one ARGB32 row, as wide as the mask
 };
+
+// Inline: a noisy band adds thousands of passages a frame, most a sliver of one column.
+inline void ColumnShades::cover(double left, double right) {
+  double from = target_.mask_x(left), to = target_.mask_x(right);
+  if (to < from) std::swap(from, to);
+  if (!(from < target_.width && to > 0)) return;
+  if (pending_ && from <= pending_right_ && to >= pending_left_) {
+    pending_left_ = std::min(pending_left_, from);
+    pending_right_ = std::max(pending_right_, to);
+    return;
+  }
+  flush();
+  pending_ = true;
+  pending_left_ = from;
+  pending_right_ = to;
+}
+
+inline void ColumnShades::add(double left, double right) {
+  // Both within 0 .. width once clamped, where a conversion takes the floor.
+  left = std::max(left, 0.0);
+  right = std::min(right, static_cast<double>(target_.width));
+  if (!(left < right)) return;
+  covered_ = true;
+  const int first = static_cast<int>(left);
+  if (right <= first + 1.0) {
+    // Most passages of a noisy band: a sliver of one column.
+    cover_[first] = std::min(1.0f, cover_[first] + static_cast<float>(right - left));
+    return;
+  }
+  add_across(left, right);
+}
 
 }  // namespace Ondrel::detail

@@ -50,9 +50,8 @@ void SerieRenderer::paint_line_and_area_masks(const Cairo::RefPtr<Cairo::Context
                                               double area_alpha) {
   detail::SerieRaster& masks = raster();
   masks.paint_stroke(ctx->cobj());
-  masks.fill_under(baseline_y);
   Area::set_fill_source(ctx, get_main_color(), area_alpha);
-  masks.fill_mask().paint(ctx->cobj());
+  masks.paint_fill_under(ctx->cobj(), baseline_y);
 }
 
 void SerieRenderer::set_visible(bool visible) {

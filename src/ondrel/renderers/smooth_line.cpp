@@ -117,9 +117,8 @@ void SmoothLine::draw(const Cairo::RefPtr<Cairo::Context>& ctx, const std::share
   if (target && recolour && shades_at_once(ctx, line)) {
     ctx->save();
     trace_curve(ctx, config, *target, false);
-    raster().stroke();
     const detail::Premultiplied inside = detail::atop(line, premultiplied_color(get_region()->get_line_color()));
-    shade_passages(*target, config).paint(ctx->cobj(), raster().line_mask(), line, inside);
+    shade_passages(*target, config).paint_stroke(ctx->cobj(), raster(), line, inside);
     ctx->restore();
     return;
   }

@@ -95,8 +95,7 @@ void SmoothLineArea::draw_by_masks(const Cairo::RefPtr<Cairo::Context>& ctx, con
     return;
   }
   detail::SerieRaster& masks = raster();
-  masks.stroke();
-  masks.fill_under(config->baseline_y());
+  const double baseline = config->baseline_y();
   Area::set_fill_source(ctx, get_main_color(), get_area_alpha());
   detail::Premultiplied fill;
   detail::solid_source(ctx->cobj(), fill);
@@ -106,14 +105,15 @@ void SmoothLineArea::draw_by_masks(const Cairo::RefPtr<Cairo::Context>& ctx, con
   const detail::Premultiplied line_inside = detail::atop(line, over), fill_inside = detail::atop(fill, over);
   if (fill_and_line_commute(fill, line)) {
     // The fill over the region's area colour in one pass, then the curve.
-    shades.paint(ctx->cobj(), masks.fill_mask(), fill, detail::over(fill_inside, area));
-    shades.paint(ctx->cobj(), masks.line_mask(), line, line_inside);
+    shades.paint_fill_under(ctx->cobj(), masks, baseline, fill, detail::over(fill_inside, area));
+    shades.paint_stroke(ctx->cobj(), masks, line, line_inside);
     return;
   }
   // The region's area colour under the curve, then the curve and its fill as the group
-  // would hold them once recoloured.
+  // would hold them once recoloured: the fill's mask serves twice.
+  masks.fill_under(baseline);
   shades.paint(ctx->cobj(), masks.fill_mask(), {}, area);
-  shades.paint(ctx->cobj(), masks.line_mask(), line, line_inside);
+  shades.paint_stroke(ctx->cobj(), masks, line, line_inside);
   shades.paint(ctx->cobj(), masks.fill_mask(), fill, fill_inside);
 }
 
