@@ -348,7 +348,9 @@ inline void StripPen::trace_back(const Stretch& stretch, double from_x, double f
   }
 }
 
-inline void StripPen::step_into(int k, double x, double y) {
+// Inlined into take_dense and trace_across_strips: a call would spill their registers at
+// every strip.
+__attribute__((always_inline)) inline void StripPen::step_into(int k, double x, double y) {
   const double ax = x_, ay = y_;
   dense_.step(k - 1, ax, ay, x, y);
   if (centre_) centre_->step(k - 1, ax, ay, x, y);
