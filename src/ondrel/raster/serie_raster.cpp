@@ -12,7 +12,7 @@ namespace {
 // The mean y of the centre line across the strip: through where it entered, its
 // extremes in the order of their x and where it left, exact for a strip that holds one
 // corner or none. The fill's edge lies under the line's stroke, and its area follows.
-float mean_height(const CenterlineEnvelope::Strip& s) {
+inline float mean_height(const CenterlineEnvelope::Strip& s) {
   const bool lowest_first = s.lowest_x <= s.highest_x;
   const float x1 = lowest_first ? s.lowest_x : s.highest_x, y1 = lowest_first ? s.lowest : s.highest;
   const float x2 = lowest_first ? s.highest_x : s.lowest_x, y2 = lowest_first ? s.highest : s.lowest;

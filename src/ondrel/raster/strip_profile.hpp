@@ -5,9 +5,8 @@
 namespace Ondrel::detail {
 
 /// How much of a strip is covered at each y: nothing above `a`, rising evenly to
-/// `value` at `b`, `value` down to `c`, falling evenly to nothing at `d`. A stroke's
-/// span is a box (a = b, c = d, value 1); the fill under a line whose strip holds many
-/// points rises over the band they spread across.
+/// `value` at `b`, `value` down to `c`, falling evenly to nothing at `d`. A box has
+/// a = b and c = d; the bars of a strip rise over the band their tops spread across.
 struct StripProfile {
   float a = 0, b = 0, c = 0, d = 0;
   float value = 0;
