@@ -319,18 +319,22 @@ void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column co
     const double left = grid.left(static_cast<int>(origin + k));
     weights[k] = std::min(1.0, left + StripGrid::kWidth) - std::max(0.0, left);
   }
+  // Only the first or the last strip can miss the column, where the strips' edges fall
+  // on the pixels'.
+  const long first_overlapping = weights[0] > 0 ? 0 : 1;
+  const long last_overlapping = weights[kStrips - 1] > 0 ? kStrips - 1 : kStrips - 2;
   const double height = target_.height;
   const float inner_bottom = static_cast<float>(target_.height);
   float* const direct = direct_.data();
   float* const steps = steps_.data();
   for (int column = 0; column < target_.width; ++column) {
     const long from = origin + static_cast<long>(column) * StripGrid::kPerPixel;
-    const int first = static_cast<int>(std::max(0L, from) - from);
-    const int last = static_cast<int>(std::min(last_strip, from + kStrips - 1) - from);
+    const int first = static_cast<int>(std::max(-from, first_overlapping));
+    const int last = static_cast<int>(std::min(last_strip - from, last_overlapping));
     int begin = target_.height, end = 0;
     for (int k = first; k <= last; ++k) {
       float top = 0, bottom = 0;
-      if (!(weights[k] > 0) || !span(static_cast<int>(from + k), top, bottom)) continue;
+      if (!span(static_cast<int>(from + k), top, bottom)) continue;
       if (top >= 0 && bottom < inner_bottom) {
         add_inner_span(top, bottom, weights[k], direct, steps, begin, end);
       } else if (bottom > 0 && top < height) {

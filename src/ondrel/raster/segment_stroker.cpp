@@ -84,10 +84,7 @@ __attribute__((always_inline)) inline void SegmentStroker::rectangle(double ax, 
   if (!(h > 0)) return;
   const double ex = bx - ax, ey = by - ay;
   if (ex == 0 || ey == 0) {
-    const double reach = ex == 0 ? h : 0;
-    const double top = ey == 0 ? ay - h : std::min(ay, by), bottom = ey == 0 ? ay + h : std::max(ay, by);
-    for_centres(std::min(ax, bx) - reach, std::max(ax, bx) + reach,
-                [&](long j, double) { spans_.widen_within(j, top, bottom); });
+    upright_rectangle(ax, ay, bx, by);
     return;
   }
   // The corners lie a reach left and right of the ends. Within them, the rectangle is
@@ -127,6 +124,15 @@ __attribute__((always_inline)) inline void SegmentStroker::rectangle(double ax, 
   } else {
     strips(bx, by, ax, ay);
   }
+}
+
+// Out of line, so that the strokes of the others do not keep its registers.
+__attribute__((noinline)) void SegmentStroker::upright_rectangle(double ax, double ay, double bx, double by) {
+  const double h = style_.half_width;
+  const double reach = ax == bx ? h : 0;
+  const double top = ay == by ? ay - h : std::min(ay, by), bottom = ay == by ? ay + h : std::max(ay, by);
+  for_centres(std::min(ax, bx) - reach, std::max(ax, bx) + reach,
+              [&](long j, double) { spans_.widen_within(j, top, bottom); });
 }
 
 void SegmentStroker::join(double bx, double by, const Heading& in, const Heading& out, JoinPart part) {

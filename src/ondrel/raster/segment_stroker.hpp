@@ -94,6 +94,8 @@ private:
   ///@}
   /// The rectangle of a segment of `length` (positive and finite).
   void rectangle(double ax, double ay, double bx, double by, double length);
+  /// `rectangle` of a segment along an axis.
+  void upright_rectangle(double ax, double ay, double bx, double by);
   /// The convex polygon of `vertices`, in either order.
   template <int N>
   void polygon(const Vertex (&vertices)[N]);

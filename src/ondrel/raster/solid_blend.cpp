@@ -148,8 +148,12 @@ void blend_row(uint32_t* pixels, int count, SolidOver blend) {
 void blend_column(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver blend) {
   if (blend.clear()) return;
 #if defined(__SSE2__)
+  // Four at a time, as along a row, the pixels gathered from their rows and put back.
   const OverVectors vectors(blend);
-  for (int i = 0; i < count; ++i, pixels += stride) *pixels = vectors.over(*pixels);
+  const ColumnPixels column{pixels, stride};
+  int i = 0;
+  for (; i + 4 <= count; i += 4) column.put_four(i, vectors.over(column.four(i)));
+  for (; i < count; ++i) column.at(i) = vectors.over(column.at(i));
 #else
   blend_column_portable(pixels, stride, count, blend);
 #endif

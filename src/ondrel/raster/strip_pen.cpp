@@ -67,6 +67,27 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
 
 void StripPen::finish() { end_run(); }
 
+void StripPen::start_or_turn(double ax, double ay, double x, double y, bool sparse) {
+  Heading heading;
+  if (sparse) {
+    heading = stroker_.segment(ax, ay, x, y);
+  } else {
+    dense_.add_segment(ax, ay, x, y);
+  }
+  if (segments_ == 0) {
+    sx_ = ax;
+    sy_ = ay;
+    s2x_ = x;
+    s2y_ = y;
+    first_sparse_ = sparse;
+  } else if (sparse || sparse_) {
+    // A dense segment's stroke is not a rectangle here, which the join would border.
+    const Heading in = sparse_ ? heading_ : Heading::of(px_, py_, ax, ay);
+    stroker_.join(ax, ay, in, sparse ? heading : Heading::of(ax, ay, x, y), SegmentStroker::JoinPart::whole);
+  }
+  heading_ = heading;
+}
+
 namespace {
 
 constexpr double kSteps = ValueSteps::kPerPixel;
@@ -374,7 +395,8 @@ std::size_t StripPen::take_sparse(const TimestampedValue* begin, const Timestamp
     const Point point = projection.point_of(*value);
     // A gap, or a point left of the limit (or at no x), which the line builder must see.
     if (!(point.x >= ValueProjection::kOutOfAreaLimit) || point.y != point.y) break;
-    line_to(point.x, point.y);
+    // As line_to, the pen having a point.
+    to(mask_x(point.x), target_.mask_y(point.y));
     lowest = std::min(lowest, value->value);
     highest = std::max(highest, value->value);
     ++value;

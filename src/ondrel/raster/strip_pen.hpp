@@ -106,6 +106,10 @@ private:
   // A dense segment from the pen, in strip k - 1, to (x, y) in strip k.
   void step_into(int k, double x, double y);
   void to(double x, double y, bool exact = false);  // mask pixels; `exact` strokes it whatever its width
+  // The segment of `to` from (ax, ay) to (x, y), `sparse` or not, when it starts a run or
+  // turns from dense to sparse or back, with the join to the segment before; sets its
+  // heading. Out of line: most segments follow one of their own kind.
+  void start_or_turn(double ax, double ay, double x, double y, bool sparse);
   void end_run();
 
   double mask_x(double user_x) const { return grid_.snap(target_.mask_x(user_x)); }
@@ -138,31 +142,17 @@ inline void StripPen::to(double x, double y, bool exact) {
   }
   if (centre_) centre_->add_segment(ax, ay, x, y);
   const bool sparse = exact || std::abs(x - ax) >= kDenseWidth;
-  Heading heading;
   if (sparse && sparse_ && segments_ > 0) {
     // The rectangles of both segments are drawn here: the join adds only its outer edges.
-    heading = stroker_.segment_after(heading_, ax, ay, x, y);
+    heading_ = stroker_.segment_after(heading_, ax, ay, x, y);
+  } else if (!sparse && !sparse_ && segments_ > 0) {
+    dense_.add_segment(ax, ay, x, y);
+    heading_ = {};
   } else {
-    if (sparse) {
-      heading = stroker_.segment(ax, ay, x, y);
-    } else {
-      dense_.add_segment(ax, ay, x, y);
-    }
-    if (segments_ == 0) {
-      sx_ = ax;
-      sy_ = ay;
-      s2x_ = x;
-      s2y_ = y;
-      first_sparse_ = sparse;
-    } else if (sparse || sparse_) {
-      // A dense segment's stroke is not a rectangle here, which the join would border.
-      const Heading in = sparse_ ? heading_ : Heading::of(px_, py_, ax, ay);
-      stroker_.join(ax, ay, in, sparse ? heading : Heading::of(ax, ay, x, y), SegmentStroker::JoinPart::whole);
-    }
+    start_or_turn(ax, ay, x, y, sparse);
   }
   ++segments_;
   sparse_ = sparse;
-  heading_ = heading;
   px_ = ax;
   py_ = ay;
 }
