@@ -450,16 +450,23 @@ namespace {
 template <typename AreaColumn, typename Four>
 uint32_t area_levels(const AreaColumn& area, int from, int to, Four four) {
   uint32_t inked = 0;
+  if (from >= to) return inked;
 #if defined(__SSE2__)
   const __m128 none = _mm_setzero_ps(), one = _mm_set1_ps(1), scale = _mm_set1_ps(255), half = _mm_set1_ps(0.5f);
   const __m128 offsets = _mm_setr_ps(0, 1, 2, 3);
+  const int spans = area.spans;
+  __m128 tops[AreaColumn::kMostSpans], bottoms[AreaColumn::kMostSpans], weights[AreaColumn::kMostSpans];
+  for (int k = 0; k < spans; ++k) {
+    tops[k] = _mm_set1_ps(area.tops[k]);
+    bottoms[k] = _mm_set1_ps(area.bottoms[k]);
+    weights[k] = _mm_set1_ps(area.weights[k]);
+  }
   for (int y = from; y < to; y += 4) {
     const __m128 upper = _mm_add_ps(_mm_set1_ps(static_cast<float>(y)), offsets), lower = _mm_add_ps(upper, one);
     __m128 coverage = none;
-    for (int k = 0; k < area.spans; ++k) {
-      const __m128 within = _mm_sub_ps(_mm_min_ps(lower, _mm_set1_ps(area.bottoms[k])),
-                                       _mm_max_ps(upper, _mm_set1_ps(area.tops[k])));
-      coverage = _mm_add_ps(coverage, _mm_mul_ps(_mm_max_ps(within, none), _mm_set1_ps(area.weights[k])));
+    for (int k = 0; k < spans; ++k) {
+      const __m128 within = _mm_sub_ps(_mm_min_ps(lower, bottoms[k]), _mm_max_ps(upper, tops[k]));
+      coverage = _mm_add_ps(coverage, _mm_mul_ps(_mm_max_ps(within, none), weights[k]));
     }
     const __m128i levels = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, scale), half));
     const __m128i words = _mm_packs_epi32(levels, levels);
