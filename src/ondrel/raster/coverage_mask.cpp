@@ -311,10 +311,12 @@ namespace {
 // each, the first in the lowest and none beyond `rows`; returns a non-zero value when any
 // row holds ink. Every term is a share of the column's width, so the coverage lies within
 // 0 and 1 but for the float roundings above 1, which the levels' bounds take back; the
-// steps, multiples of 1/256 of a pixel, sum exactly in any order.
+// steps, multiples of 1/256 of a pixel, sum exactly in any order. Inlined into each
+// caller: a call per column would keep the loop's constants and registers apart from it.
 #if defined(__SSE2__)
 template <typename Four>
-uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carried_in, Four four) {
+__attribute__((always_inline)) inline uint32_t sum_levels(float* direct, float* steps, int begin, int end,
+                                                          float carried_in, Four four) {
   // The steps' sums within the four, then the levels, saturated to 0 .. 255 as they are
   // packed into bytes.
   const __m128 none = _mm_setzero_ps();
@@ -346,7 +348,8 @@ uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carri
 }
 #else
 template <typename Four>
-uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carried, Four four) {
+__attribute__((always_inline)) inline uint32_t sum_levels(float* direct, float* steps, int begin, int end,
+                                                          float carried, Four four) {
   double running = carried;
   uint32_t inked = 0;
   for (int y = begin; y < end; y += 4) {
