@@ -445,17 +445,66 @@ void CoverageMask::blend_span_column(const Straight& straight, int column, int b
   sum_levels(direct_.data(), steps_.data(), begin, end, 0, blend_down(pixels, argb, target_.height));
 }
 
+namespace {
+
+// The levels of rows `from` .. `to` of an area's column (CoverageMask::AreaColumn), four
+// rows at a time, handed to `four` as `sum_levels` hands them: each row covered by every
+// span's share of it.
+template <typename AreaColumn, typename Four>
+uint32_t area_levels(const AreaColumn& area, int from, int to, Four four) {
+  uint32_t inked = 0;
+  if (from >= to) return inked;
+#if defined(__SSE2__)
+  const __m128 none = _mm_setzero_ps(), one = _mm_set1_ps(1), scale = _mm_set1_ps(255), half = _mm_set1_ps(0.5f);
+  const __m128 offsets = _mm_setr_ps(0, 1, 2, 3);
+  const int spans = area.spans;
+  __m128 tops[AreaColumn::kMostSpans], bottoms[AreaColumn::kMostSpans], weights[AreaColumn::kMostSpans];
+  for (int k = 0; k < spans; ++k) {
+    tops[k] = _mm_set1_ps(area.tops[k]);
+    bottoms[k] = _mm_set1_ps(area.bottoms[k]);
+    weights[k] = _mm_set1_ps(area.weights[k]);
+  }
+  for (int y = from; y < to; y += 4) {
+    const __m128 upper = _mm_add_ps(_mm_set1_ps(static_cast<float>(y)), offsets), lower = _mm_add_ps(upper, one);
+    __m128 coverage = none;
+    for (int k = 0; k < spans; ++k) {
+      const __m128 within = _mm_sub_ps(_mm_min_ps(lower, bottoms[k]), _mm_max_ps(upper, tops[k]));
+      coverage = _mm_add_ps(coverage, _mm_mul_ps(_mm_max_ps(within, none), weights[k]));
+    }
+    const __m128i levels = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, scale), half));
+    const __m128i words = _mm_packs_epi32(levels, levels);
+    uint32_t bytes = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    const int rows_left = to - y;
+    if (rows_left < 4) bytes &= (uint32_t{1} << 8 * rows_left) - 1;
+    inked |= bytes;
+    four(y, bytes, rows_left < 4 ? rows_left : 4);
+  }
+#else
+  for (int y = from; y < to; y += 4) {
+    const int rows = std::min(4, to - y);
+    uint32_t bytes = 0;
+    for (int i = 0; i < rows; ++i) {
+      const float upper = static_cast<float>(y + i), lower = upper + 1;
+      float coverage = 0;
+      for (int k = 0; k < area.spans; ++k) {
+        coverage += std::max(std::min(lower, area.bottoms[k]) - std::max(upper, area.tops[k]), 0.0f) * area.weights[k];
+      }
+      bytes |= static_cast<uint32_t>(level_of(coverage)) << 8 * i;
+    }
+    inked |= bytes;
+    four(y, bytes, rows);
+  }
+#endif
+  return inked;
+}
+
+}  // namespace
+
 template <typename Four>
 uint32_t CoverageMask::sum_area_levels(const AreaColumn& area, Four four) {
-  float* const direct = direct_.data();
-  float* const steps = steps_.data();
-  if (!area.has_run()) return sum_levels(direct, steps, area.begin, area.end, 0, four);
-  // Within the run only its first row holds a step, of the spans whose whole rows begin
-  // there: below it, the running sum is what all the spans cover.
-  uint32_t inked = sum_levels(direct, steps, area.begin, area.run_top, 0, four);
-  steps[area.run_top] = 0;
-  inked |= sum_levels(direct, steps, area.run_bottom, area.end, area.run_cover, four);
-  return inked | static_cast<uint32_t>(level_of(area.run_cover));
+  if (!area.has_run()) return area_levels(area, area.begin, area.end, four);
+  return area_levels(area, area.begin, area.run_top, four) | area_levels(area, area.run_bottom, area.end, four) |
+         static_cast<uint32_t>(level_of(area.run_cover));
 }
 
 void CoverageMask::write_area_column(int column, const AreaColumn& area) {

@@ -155,17 +155,21 @@ private:
   /// those, `run_top` .. `run_bottom` are wholly covered by every span, which cover
   /// `run_cover` of the column's width.
   struct AreaColumn {
+    static constexpr int kMostSpans = StripGrid::kPerPixel + 1;
     int begin, end;
     int run_top, run_bottom;
     float run_cover;
+    // The spans, within the mask, and the share of the column's width each covers.
+    int spans = 0;
+    float tops[kMostSpans], bottoms[kMostSpans], weights[kMostSpans];
     bool has_run() const { return run_bottom - run_top >= kSolidRun; }
   };
   /// Sums each pixel column of an area's spans (see `fill_area`), then calls
   /// `column_done(column, area_column)`.
   template <typename Spans, typename Column>
   void sum_area_columns(const StripGrid& grid, Spans span, Column column_done);
-  /// Sums the levels of `area`'s rows but its run from the spans added, handing them to
-  /// `four` as `sum_levels` does; returns a non-zero value when any is inked.
+  /// Sums the levels of `area`'s rows but its run from its spans, handing them to `four`
+  /// as `sum_levels` does; returns a non-zero value when any is inked.
   template <typename Four>
   uint32_t sum_area_levels(const AreaColumn& area, Four four);
   /// Writes `area` into `column` of the mask, its run left to `keep_run`.
@@ -364,13 +368,17 @@ template <typename Spans, typename Column>
 void CoverageMask::sum_area_columns(const StripGrid& grid, Spans span, Column column_done) {
   const int height = target_.height;
   const float inner_bottom = static_cast<float>(height);
-  float* const direct = direct_.data();
-  float* const steps = steps_.data();
   const long last_strip = static_cast<long>(grid.count) - 1;
+  AreaColumn area;
   for (int column = 0; column < target_.width; ++column) {
     const long first = std::max(0L, grid.index(column));
     const long last = std::min(last_strip, grid.index(column + 1.0));
-    AreaColumn area{height, 0, 0, height, 0};
+    area.begin = height;
+    area.end = 0;
+    area.run_top = 0;
+    area.run_bottom = height;
+    area.run_cover = 0;
+    area.spans = 0;
     for (long j = first; j <= last; ++j) {
       double left = grid.left(static_cast<int>(j)), right = left + StripGrid::kWidth;
       if (!(left < column + 1.0)) break;
@@ -382,11 +390,17 @@ void CoverageMask::sum_area_columns(const StripGrid& grid, Spans span, Column co
       top = std::max(top, 0.0f);
       bottom = std::min(bottom, inner_bottom);
       if (!(top < bottom) || !(weight > 0)) continue;
-      add_inner_span(top, bottom, weight, direct, steps, area.begin, area.end);
-      // The rows this span covers wholly, as the sums above take them.
-      area.run_top = std::max(area.run_top, static_cast<int>(top) + 1);
-      area.run_bottom = std::min(area.run_bottom, static_cast<int>(bottom));
+      const int top_row = static_cast<int>(top), bottom_row = static_cast<int>(bottom);
+      area.begin = std::min(area.begin, top_row);
+      area.end = std::max(area.end, bottom_row + (bottom > bottom_row));
+      // The rows this span covers wholly, but for a top on a row's edge.
+      area.run_top = std::max(area.run_top, top_row + 1);
+      area.run_bottom = std::min(area.run_bottom, bottom_row);
       area.run_cover += static_cast<float>(weight);
+      area.tops[area.spans] = top;
+      area.bottoms[area.spans] = bottom;
+      area.weights[area.spans] = static_cast<float>(weight);
+      ++area.spans;
     }
     column_done(column, area);
   }

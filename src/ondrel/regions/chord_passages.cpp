@@ -63,10 +63,10 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
     const bool strictly = in && value < ceil;
     if (previous_in | in) {
       if (previous_strictly && strictly) {
-        if (!run_end && !intersections_->has_an_opened_intersection()) handle(*previous, *current);
+        if (!run_end && !intersections.has_an_opened_intersection()) handle(*previous, *current);
         run_end = current;
       } else {
-        if (run_end) intersections_->update(projection_.x_of(run_end->timestamp));
+        if (run_end) intersections.update(projection_.x_of(run_end->timestamp));
         run_end = nullptr;
         // Most steps of a noisy line at a limit cross it from strictly inside to strictly
         // outside, or back: the one limit they cross is recorded at once.
@@ -118,7 +118,7 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
     }
     for (; current != end; ++current) step(current);
   }
-  if (run_end) intersections_->update(projection_.x_of(run_end->timestamp));
+  if (run_end) intersections.update(projection_.x_of(run_end->timestamp));
 }
 
 void ChordPassages::handle(const TimestampedValue& previous, const TimestampedValue& current) const {
