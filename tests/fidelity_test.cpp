@@ -156,6 +156,13 @@ std::vector<Case> every_case() {
       }
     }
   }
+  // Smoothed curves about 0.8 pixel wide, as 1,000 values across a chart draw them: too
+  // wide to be taken as their chords, narrow enough to be traced across the strips.
+  for (const Kind kind : {Kind::SMOOTH_LINE, Kind::SMOOTH_LINE_AREA}) {
+    for (const Wave w : {Wave::SMOOTH, Wave::NOISY}) {
+      for (const bool band : {false, true}) cases.push_back({kind, 1.25, w, band});
+    }
+  }
   // Bars some ten pixels wide with gaps between them, as a chart of few values draws them.
   for (const Wave w : {Wave::SMOOTH, Wave::NOISY}) cases.push_back({Kind::BAR, 0.08, w, false});
   return cases;

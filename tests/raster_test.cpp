@@ -17,7 +17,9 @@
 #include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/segment_stroker.hpp>
+#include <ondrel/raster/strip_edge_crossings.hpp>
 #include <ondrel/raster/strip_grid.hpp>
+#include <ondrel/geometry/bezier_curve.hpp>
 #include <ondrel/renderers/line.hpp>
 #include <ondrel/style/rgba.hpp>
 
@@ -68,17 +70,17 @@ void paint_in_columns_2_and_3(detail::CoverageMask& mask, Canvas& canvas,
 
 }  // namespace
 
-// Curves on the 1/256 pixel grid, as the pens hand them over: halved in whole steps they
-// give the very chords of the halving in pixels, rounding down on negative coordinates
-// too, whether halvings run out or not.
-TEST(CubicChords, HalvingInStepsGivesTheChordsOfTheHalvingInPixels) {
-  using detail::Knots;
-  struct Case {
-    const char* name;
-    Knots knots;
-    int halvings;
-  };
-  const std::vector<Case> cases = {
+namespace {
+
+struct GridCurve {
+  const char* name;
+  detail::Knots knots;
+  int halvings;
+};
+
+// Curves on the 1/256 pixel grid, as the pens hand them over.
+const std::vector<GridCurve>& grid_curves() {
+  static const std::vector<GridCurve> curves = {
       {"a smoothed line's tall narrow step", {{10, 20}, {10.34375, 20}, {10.34375, 48.5}, {10.6875, 48.5}}, 8},
       {"a smoothed line's wide shallow step", {{-40.5, 7}, {-20.25, 7}, {-20.25, 3.25}, {0, 3.25}}, 8},
       {"a loop", {{0, 0}, {300, -200}, {-300, -200}, {0, 0.5}}, 8},
@@ -87,20 +89,148 @@ TEST(CubicChords, HalvingInStepsGivesTheChordsOfTheHalvingInPixels) {
       {"halvings run out", {{0, 0}, {0, 4000}, {4000, 4000}, {4000, 0}}, 3},
       {"flat already", {{0, 0}, {1, 0.01171875}, {2, 0}, {3, 0}}, 8},
   };
-  for (const Case& c : cases) {
+  return curves;
+}
+
+std::vector<std::pair<double, double>> fixed_chord_ends(const detail::Knots& knots, int halvings) {
+  detail::FixedKnots fixed{};
+  EXPECT_TRUE(detail::FixedKnots::of(knots, fixed));
+  std::vector<std::pair<double, double>> ends;
+  detail::flatten_fixed_cubic(fixed, halvings, [&](double x, double y) { ends.emplace_back(x, y); });
+  return ends;
+}
+
+}  // namespace
+
+// Halved in whole steps, the curves give the very chords of the halving in pixels,
+// rounding down on negative coordinates too, whether halvings run out or not.
+TEST(CubicChords, HalvingInStepsGivesTheChordsOfTheHalvingInPixels) {
+  for (const GridCurve& c : grid_curves()) {
     SCOPED_TRACE(c.name);
-    std::vector<std::pair<double, double>> in_pixels, in_steps;
+    std::vector<std::pair<double, double>> in_pixels;
     detail::flatten_cubic(c.knots, c.halvings, [&](double x, double y) { in_pixels.emplace_back(x, y); });
-    detail::FixedKnots fixed{};
-    ASSERT_TRUE(detail::FixedKnots::of(c.knots, fixed));
-    detail::flatten_fixed_cubic(fixed, c.halvings, [&](double x, double y) { in_steps.emplace_back(x, y); });
     EXPECT_GE(in_pixels.size(), 1u);
-    EXPECT_EQ(in_steps, in_pixels);
+    EXPECT_EQ(fixed_chord_ends(c.knots, c.halvings), in_pixels);
   }
   detail::FixedKnots fixed{};
   EXPECT_FALSE(detail::FixedKnots::of({{0, 0}, {1.001, 0}, {2, 0}, {3, 0}}, fixed)) << "off the grid";
   EXPECT_FALSE(detail::FixedKnots::of({{0, 0}, {1, 0}, {2, 1e13}, {3, 0}}, fixed)) << "out of reach";
   EXPECT_FALSE(detail::FixedKnots::of({{0, 0}, {1, 0}, {2, NAN}, {3, 0}}, fixed)) << "not a number";
+}
+
+// The chords found by halving towards one end only are the flattening's first and last.
+TEST(CubicChords, EndChordsAreTheFirstAndLastOfTheFlattening) {
+  for (const GridCurve& c : grid_curves()) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::pair<double, double>> ends = fixed_chord_ends(c.knots, c.halvings);
+    ASSERT_FALSE(ends.empty());
+    detail::FixedKnots fixed{};
+    ASSERT_TRUE(detail::FixedKnots::of(c.knots, fixed));
+    const detail::Knot first = detail::first_chord_end(fixed, c.halvings);
+    const detail::Knot last = detail::last_chord_start(fixed, c.halvings);
+    EXPECT_EQ(std::make_pair(first.x, first.y), ends.front());
+    const std::pair<double, double> before_last =
+        ends.size() > 1 ? ends[ends.size() - 2] : std::make_pair(c.knots.a.x, c.knots.a.y);
+    EXPECT_EQ(std::make_pair(last.x, last.y), before_last);
+  }
+}
+
+namespace {
+
+// A coordinate of the cubic with control values a, b, c, d at t.
+double cubic_at(double a, double b, double c, double d, double t) {
+  const double u = 1 - t;
+  return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
+}
+
+// The t at which the coordinate of control values a, b, c, d, monotonic in t, reaches
+// `value`: bisection.
+double cubic_t_of(double a, double b, double c, double d, double value) {
+  const bool growing = d >= a;
+  double low = 0, high = 1;
+  for (int i = 0; i < 100; ++i) {
+    const double t = (low + high) / 2;
+    ((cubic_at(a, b, c, d, t) < value) == growing ? low : high) = t;
+  }
+  return (low + high) / 2;
+}
+
+// How far (x, y) lies from the cubic `k`, monotonic in x and y, at most: the lesser of
+// its distances from the curve across and up or down.
+double distance_from_cubic(const detail::Knots& k, double x, double y) {
+  const double t_at_x = cubic_t_of(k.a.x, k.b.x, k.c.x, k.d.x, x);
+  const double t_at_y = cubic_t_of(k.a.y, k.b.y, k.c.y, k.d.y, y);
+  return std::min(std::abs(cubic_at(k.a.y, k.b.y, k.c.y, k.d.y, t_at_x) - y),
+                  std::abs(cubic_at(k.a.x, k.b.x, k.c.x, k.d.x, t_at_y) - x));
+}
+
+}  // namespace
+
+// A smoothed line's curve is crossed at every strip edge strictly between its ends, in
+// order, at the height where the curve itself lies there: within two thousandths of a
+// pixel, however steep or flat, and with its inner control points rounded to the grid.
+TEST(StripEdgeCrossings, EachEdgeBetweenTheEndsAtTheCurvesOwnHeight) {
+  const detail::StripGrid grid{-2.0078125, 0, 400};  // edges at 1/256 past each quarter pixel
+  struct Case {
+    const char* name;
+    double x0, y0, x1, y1;
+  };
+  const std::vector<Case> cases = {
+      {"tall and narrow, down the mask", 10, 20, 10.6875, 48.5},
+      {"tall and narrow, up the mask", 10.6875, 48.5, 11.5, -30.25},
+      {"wide and shallow", -1.5, 7, 40.5, 3.25},
+      {"level", 3, 12, 4.25, 12},
+      {"from a strip's edge", 2.9921875, 1, 4.2421875, 9},
+      {"to a strip's edge", 2.5, 1, 3.9921875, 9},
+      {"inner points rounded to the grid", 5.00390625, 0, 5.75, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Point from{}, to{};
+    from.x = c.x0;
+    from.y = c.y0;
+    to.x = c.x1;
+    to.y = c.y1;
+    const BezierCurve curve = build_bezier_curve_from_points(from, to);
+    const auto on_grid = [](const Coord& p) {
+      return detail::Knot{detail::RasterTarget::on_grid(p.x), detail::RasterTarget::on_grid(p.y)};
+    };
+    const detail::Knots k{on_grid(curve.c0), on_grid(curve.c1), on_grid(curve.c2), on_grid(curve.c3)};
+    ASSERT_TRUE(detail::is_smoothed_curve(k));
+    std::vector<double> edges;
+    detail::cross_strip_edges(k, grid, [&](long j, double x, double y) {
+      EXPECT_EQ(x, grid.left(static_cast<int>(j)));
+      edges.push_back(x);
+      if (k.a.y == k.d.y) {
+        EXPECT_EQ(y, k.a.y);
+      } else {
+        EXPECT_LE(distance_from_cubic(k, x, y), 2e-3) << "at " << x << ", " << y;
+      }
+    });
+    std::vector<double> expected;
+    for (int j = 0; j <= grid.count; ++j) {
+      if (grid.left(j) > k.a.x && grid.left(j) < k.d.x) expected.push_back(grid.left(j));
+    }
+    EXPECT_EQ(edges, expected);
+  }
+}
+
+// Only curves shaped as a smoothed line's are crossed by its shape.
+TEST(StripEdgeCrossings, TellsASmoothedLinesCurveFromOthers) {
+  struct Case {
+    const char* name;
+    detail::Knots knots;
+    bool smoothed;
+  };
+  const std::vector<Case> cases = {
+      {"a smoothed line's", {{0, 0}, {0.5, 0}, {0.5, 9}, {1, 9}}, true},
+      {"inner points a grid step off", {{0, 0}, {0.50390625, 0}, {0.49609375, 9}, {1, 9}}, true},
+      {"inner points further off", {{0, 0}, {0.25, 0}, {0.75, 9}, {1, 9}}, false},
+      {"an inner point off its end's height", {{0, 0}, {0.5, 1}, {0.5, 9}, {1, 9}}, false},
+      {"leftwards", {{1, 0}, {0.5, 0}, {0.5, 9}, {0, 9}}, false},
+      {"of no width", {{1, 0}, {1, 0}, {1, 9}, {1, 9}}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(detail::is_smoothed_curve(c.knots), c.smoothed) << c.name;
 }
 
 // An end within 1/32 pixel of the chord joining its neighbours is left out, one a chord

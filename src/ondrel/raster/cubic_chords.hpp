@@ -84,4 +84,57 @@ void flatten_fixed_cubic(const FixedKnots& k, int halvings, To&& to) {
   }
 }
 
+namespace cubic_chords {
+
+// Whether the part from 0 to the knots `b`, `c` and `d` (steps) is flat enough to be a
+// chord, as `flatten_fixed_cubic` tells, with `left` halvings left.
+inline bool flat(int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int64_t dy, int left) {
+  constexpr double kTolerance = kFlatteningTolerance * kFlatteningTolerance * 65536;  // squared steps
+  const auto d = [](int64_t steps) { return static_cast<double>(steps); };
+  return left <= 0 || flattening::within({{0, 0}, {d(bx), d(by)}, {d(cx), d(cy)}, {d(dx), d(dy)}}, kTolerance);
+}
+
+}  // namespace cubic_chords
+
+/// Where the first chord of `flatten_fixed_cubic(k, halvings, ...)` ends, pixels: found by
+/// halving towards the start only, as that flattening halves.
+inline Knot first_chord_end(const FixedKnots& k, int halvings) {
+  using cubic_chords::halfway;
+  int64_t bx = k.bx - k.ax, by = k.by - k.ay, cx = k.cx - k.ax, cy = k.cy - k.ay, dx = k.dx - k.ax, dy = k.dy - k.ay;
+  for (int left = halvings; !cubic_chords::flat(bx, by, cx, cy, dx, dy, left); --left) {
+    const int64_t abx = halfway(0, bx), aby = halfway(0, by), bcx = halfway(bx, cx), bcy = halfway(by, cy);
+    const int64_t abcx = halfway(abx, bcx), abcy = halfway(aby, bcy);
+    dx = halfway(abcx, halfway(bcx, halfway(cx, dx)));
+    dy = halfway(abcy, halfway(bcy, halfway(cy, dy)));
+    bx = abx;
+    by = aby;
+    cx = abcx;
+    cy = abcy;
+  }
+  return {cubic_chords::pixels(k.ax + dx), cubic_chords::pixels(k.ay + dy)};
+}
+
+/// Where the last chord of `flatten_fixed_cubic(k, halvings, ...)` starts, pixels: found by
+/// halving towards the end only, each part kept from its start as that flattening keeps it.
+inline Knot last_chord_start(const FixedKnots& k, int halvings) {
+  using cubic_chords::halfway;
+  int64_t ax = k.ax, ay = k.ay;
+  int64_t bx = k.bx - ax, by = k.by - ay, cx = k.cx - ax, cy = k.cy - ay, dx = k.dx - ax, dy = k.dy - ay;
+  for (int left = halvings; !cubic_chords::flat(bx, by, cx, cy, dx, dy, left); --left) {
+    const int64_t abx = halfway(0, bx), aby = halfway(0, by), bcx = halfway(bx, cx), bcy = halfway(by, cy);
+    const int64_t cdx = halfway(cx, dx), cdy = halfway(cy, dy);
+    const int64_t bcdx = halfway(bcx, cdx), bcdy = halfway(bcy, cdy);
+    const int64_t mx = halfway(halfway(abx, bcx), bcdx), my = halfway(halfway(aby, bcy), bcdy);
+    ax += mx;
+    ay += my;
+    bx = bcdx - mx;
+    by = bcdy - my;
+    cx = cdx - mx;
+    cy = cdy - my;
+    dx -= mx;
+    dy -= my;
+  }
+  return {cubic_chords::pixels(ax), cubic_chords::pixels(ay)};
+}
+
 }  // namespace Ondrel::detail

@@ -12,6 +12,7 @@
 #include <ondrel/raster/cubic_chords.hpp>
 #include <ondrel/raster/merged_chords.hpp>
 #include <ondrel/raster/extremes.hpp>
+#include <ondrel/raster/strip_edge_crossings.hpp>
 
 namespace Ondrel::detail {
 
@@ -56,13 +57,60 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
   const Knots knots{{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}};
   auto chord_to = [this](double x, double y) { to(x, y, true); };
   FixedKnots fixed;
-  if (FixedKnots::of(knots, fixed)) {
+  const bool on_grid = FixedKnots::of(knots, fixed);
+  if (on_grid && right - left < kTracedWidth && is_smoothed_curve(knots)) {
+    trace_across_strips(knots, fixed);
+    return;
+  }
+  if (on_grid) {
     MergedChords<decltype(chord_to)> chords(ax, ay, chord_to);
     flatten_fixed_cubic(fixed, kMaxHalvings, [&chords](double x, double y) { chords.add(x, y); });
     chords.finish();
   } else {
     flatten_cubic(knots, kMaxHalvings, chord_to);
   }
+}
+
+void StripPen::trace_across_strips(const Knots& knots, const FixedKnots& fixed) {
+  // Cairo joins the end chords of consecutive curves. Where the line turns back, at the
+  // peaks of a zig-zag, the join reaches beyond what the envelope's strips hold, which
+  // take in the rest of it; where the line goes on up or down, the join lies within them.
+  const int direction = (fixed.dy > fixed.ay) - (fixed.dy < fixed.ay);
+  if (at_curve_end() && (direction == 0 || direction != curve_end_.direction)) {
+    const Knot in = last_chord_start(curve_end_.knots, kMaxHalvings), out = first_chord_end(fixed, kMaxHalvings);
+    stroker_.join(x_, y_, Heading::of(in.x, in.y, x_, y_), Heading::of(x_, y_, out.x, out.y),
+                  SegmentStroker::JoinPart::outer_edges);
+  }
+  // Each strip holds the curve's stretch between its crossings of the strip's edges,
+  // which is all the envelope keeps of it. Where the pen goes on from a dense segment and
+  // the curve lies in sight, its stretches join nothing: they go straight into the
+  // envelopes, as `to` would take them; elsewhere the first one is drawn as any segment
+  // (its join, or the run's start).
+  const bool in_sight = knots.a.x >= low_ && knots.d.x <= high_;
+  bool direct = in_sight && segments_ > 0 && !sparse_;
+  const auto stretch_to = [&](double x, double y) {
+    if (!direct) {
+      to(x, y);
+      direct = in_sight;
+      return;
+    }
+    if (centre_) centre_->add_segment(x_, y_, x, y);
+    dense_.add_segment(x_, y_, x, y);
+    ++segments_;
+    px_ = x_;
+    py_ = y_;
+    x_ = x;
+    y_ = y;
+  };
+  cross_strip_edges(knots, grid_, [&](long j, double x, double y) {
+    if (direct && j >= 1 && j < grid_.count) {
+      step_into(static_cast<int>(j), x, y);
+    } else {
+      stretch_to(x, y);
+    }
+  });
+  stretch_to(knots.d.x, knots.d.y);
+  curve_end_ = {fixed, direction, x_, y_, segments_};
 }
 
 void StripPen::finish() { end_run(); }
@@ -300,7 +348,9 @@ inline void StripPen::trace_back(const Stretch& stretch, double from_x, double f
   }
 }
 
-inline void StripPen::step_into(int k, double x, double y) {
+// Inlined into take_dense and trace_across_strips: a call would spill their registers at
+// every strip.
+__attribute__((always_inline)) inline void StripPen::step_into(int k, double x, double y) {
   const double ax = x_, ay = y_;
   dense_.step(k - 1, ax, ay, x, y);
   if (centre_) centre_->step(k - 1, ax, ay, x, y);
@@ -313,7 +363,9 @@ inline void StripPen::step_into(int k, double x, double y) {
 
 std::size_t StripPen::take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& map,
                                  ValueSpan& seen) {
-  if (!has_point_ || segments_ == 0 || sparse_) return 0;
+  // After a curve as wide as a few strips, the next value lies as far, most likely: a
+  // narrow curve to it is drawn as its chord all the same.
+  if (!has_point_ || segments_ == 0 || sparse_ || at_curve_end()) return 0;
   const ValueSteps steps = map;
   const double start_x = x_ * kSteps - static_cast<double>(steps.x_origin);
   if (!(start_x >= steps.x_low && start_x <= steps.x_high) || !is_step(start_x) || steps.key_low > steps.key_high) {

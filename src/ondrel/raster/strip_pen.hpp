@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <ondrel/geometry/cubic_flattening.hpp>
+#include <ondrel/raster/cubic_chords.hpp>
 #include <ondrel/projection/value_projection.hpp>
 #include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/raster_target.hpp>
@@ -52,15 +54,21 @@ struct ValueSpan {
 /// A pen, as those of path_pens.hpp (user-space move, line and curve operations), that
 /// strokes into strips instead of building a Cairo path. A segment narrower than about
 /// half a device pixel goes to the `dense` envelope; a wider one, with its joins and its run's
-/// caps, to the segment stroker; a curve is flattened into that stroker where it is wide
-/// and taken as its chord where it is not. With a `centre` envelope, every segment is also recorded
-/// there, for the fill beneath the line.
+/// caps, to the segment stroker; a curve is taken as its chord where it is that narrow,
+/// traced across the strips into the envelope where it is a smoothed line's curve a few
+/// strips wide (with Cairo's join of its end chords where the line turns back), and
+/// flattened into the stroker elsewhere. With a `centre` envelope, every segment is also
+/// recorded there, for the fill beneath the line.
 class StripPen {
 public:
   /// Segments narrower than this (device pixels) are dense: a little under half a pixel,
   /// so that a line of exactly two points a pixel does not flip between the two ways as
   /// its positions round.
   static constexpr double kDenseWidth = 0.45;
+  /// A smoothed line's curves narrower than this (device pixels) go to the dense envelope
+  /// too, through their crossings of the strips' edges: a few strips, each of which takes
+  /// the curve as straight. Wider ones keep their chords, stroked exactly.
+  static constexpr double kTracedWidth = 1.5;
 
   StripPen(const RasterTarget& target, const StripGrid& grid, const StrokeStyle& style, CenterlineEnvelope& dense,
            StripSpans& spans, CenterlineEnvelope* centre);
@@ -111,6 +119,12 @@ private:
   // heading. Out of line: most segments follow one of their own kind.
   void start_or_turn(double ax, double ay, double x, double y, bool sparse);
   void end_run();
+  // A smoothed line's curve (see `is_smoothed_curve`) through the dense envelope.
+  void trace_across_strips(const Knots& knots, const FixedKnots& fixed);
+  // Whether the pen stands where the last curve traced across the strips left it.
+  bool at_curve_end() const {
+    return segments_ > 0 && segments_ == curve_end_.segments && x_ == curve_end_.x && y_ == curve_end_.y;
+  }
 
   double mask_x(double user_x) const { return grid_.snap(target_.mask_x(user_x)); }
 
@@ -128,6 +142,15 @@ private:
   double px_ = 0, py_ = 0;  // the last segment's start
   double sx_ = 0, sy_ = 0, s2x_ = 0, s2y_ = 0;  // the run's first segment
   bool first_sparse_ = false;
+  // The last curve traced across the strips, which way it went (-1 up the mask, 0 level,
+  // 1 down) and where it left the pen: the pen stays there while nothing else is drawn.
+  struct CurveEnd {
+    FixedKnots knots{};
+    int direction = 0;
+    double x = 0, y = 0;
+    int segments = 0;
+  };
+  CurveEnd curve_end_;
 };
 
 inline void StripPen::to(double x, double y, bool exact) {
