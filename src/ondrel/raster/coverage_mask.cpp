@@ -306,20 +306,22 @@ void CoverageMask::forget_rows(int column, int begin, int end) {
 namespace {
 
 // Sums rows `begin` .. `end` of a column, each covered by its `direct` entry and the
-// running sum, from `carried`, of the `steps` down to it, and empties both, four rows at a time:
+// running sum of the `steps` down to it, and empties both, four rows at a time:
 // `four(y, levels, rows)` takes the levels of the `rows` (1 to 4) from row y, one byte
 // each, the first in the lowest and none beyond `rows`; returns a non-zero value when any
 // row holds ink. Every term is a share of the column's width, so the coverage lies within
 // 0 and 1 but for the float roundings above 1, which the levels' bounds take back; the
-// steps, multiples of 1/256 of a pixel, sum exactly in any order.
+// steps, multiples of 1/256 of a pixel, sum exactly in any order. Inlined into each
+// caller: a call per column would keep the loop's constants and registers apart from it.
 #if defined(__SSE2__)
 template <typename Four>
-uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carried_in, Four four) {
+__attribute__((always_inline)) inline uint32_t sum_levels(float* direct, float* steps, int begin, int end,
+                                                          Four four) {
   // The steps' sums within the four, then the levels, saturated to 0 .. 255 as they are
   // packed into bytes.
   const __m128 none = _mm_setzero_ps();
   const __m128d scale = _mm_set1_pd(255), half = _mm_set1_pd(0.5);
-  __m128 carried = _mm_set1_ps(carried_in);
+  __m128 carried = none;
   uint32_t inked = 0;
   for (int y = begin; y < end; y += 4) {
     __m128 running = _mm_loadu_ps(steps + y);
@@ -346,8 +348,9 @@ uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carri
 }
 #else
 template <typename Four>
-uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carried, Four four) {
-  double running = carried;
+__attribute__((always_inline)) inline uint32_t sum_levels(float* direct, float* steps, int begin, int end,
+                                                          Four four) {
+  double running = 0;
   uint32_t inked = 0;
   for (int y = begin; y < end; y += 4) {
     const int rows = std::min(4, end - y);
@@ -368,9 +371,8 @@ uint32_t sum_levels(float* direct, float* steps, int begin, int end, float carri
 #endif
 
 // `sum_levels` into a column of bytes `stride` apart from `out`.
-uint32_t write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end,
-                      float carried) {
-  return sum_levels(direct, steps, begin, end, carried, [out, stride](int y, uint32_t bytes, int rows) {
+uint32_t write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, float* steps, int begin, int end) {
+  return sum_levels(direct, steps, begin, end, [out, stride](int y, uint32_t bytes, int rows) {
     unsigned char* const row = out + y * stride;
     if (rows == 4) {
       row[0] = static_cast<unsigned char>(bytes);
@@ -393,7 +395,7 @@ void CoverageMask::write_span_column(int column, int begin, int end) {
   core_top_[tile] = target_.height;
   core_bottom_[tile] = 0;
   if (begin >= end) return;
-  if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end, 0)) ink(column, begin, end);
+  if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end)) ink(column, begin, end);
 }
 
 namespace {
@@ -435,11 +437,11 @@ void CoverageMask::blend_span_column(const Straight& straight, int column, int b
   // A transparent colour changes no pixel, but the sums are cleared all the same.
   const uint32_t argb = straight.colors ? straight.colors[column] : straight.color;
   if (argb == 0) {
-    sum_levels(direct_.data(), steps_.data(), begin, end, 0, [](int, uint32_t, int) {});
+    sum_levels(direct_.data(), steps_.data(), begin, end, [](int, uint32_t, int) {});
     return;
   }
   const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
-  sum_levels(direct_.data(), steps_.data(), begin, end, 0, blend_down(pixels, argb, target_.height));
+  sum_levels(direct_.data(), steps_.data(), begin, end, blend_down(pixels, argb, target_.height));
 }
 
 namespace {
