@@ -66,7 +66,8 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
           const double limit = out < floor ? floor : ceil, vp = previous->value;
           const double px = projection_.x_of(previous->timestamp), cx = projection_.x_of(current->timestamp);
           if (std::isfinite(px) && std::isfinite(cx)) {
-            region_.cross(intersections, strictly, limit, px, cx, px + (cx - px) * ((limit - vp) / (value - vp)));
+            const auto crossing_x = [&] { return px + (cx - px) * ((limit - vp) / (value - vp)); };
+            region_.cross(intersections, strictly, limit, px, cx, crossing_x);
           }
         } else {
           handle(*previous, *current);
