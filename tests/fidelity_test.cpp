@@ -197,4 +197,25 @@ TEST(FidelityAcrossFrames, AFrameOfOtherValuesShowsNothingOfTheLastOne) {
   }
 }
 
+// A short run of smoothed curves under round caps, too narrow to be stroked chord by
+// chord, is capped at both ends as Cairo caps it: thick, so that the caps weigh.
+TEST(FidelityOfCaps, ARunOfNarrowCurvesKeepsItsRoundCaps) {
+  const double newest = pinned_newest_timestamp();
+  auto config = slow_layout(kXMax);
+  auto values = Values::create(6);
+  for (int i = 0; i < 6; ++i) values->add({newest - (40 + (5 - i) * 0.8) * 1024 * 1000, i % 2 ? 74.0 : 62.0});
+  auto renderer = SmoothLine::create(values);
+  renderer->get_line()->set_width(6);
+  Canvas fast(kXMax + 20, 300), exact(kXMax + 20, 300);
+  draw_both_ways(fast, exact, newest, 0.37, [&](const Cairo::RefPtr<Cairo::Context>& ctx) {
+    ctx->rectangle(20, 20, kAreaWidth, 260);
+    ctx->clip();
+    ctx->set_line_cap(Cairo::LINE_CAP_ROUND);
+    renderer->draw(ctx, config);
+  });
+  const Ondrel::Testing::Fidelity f = compare(fast, exact);
+  EXPECT_LE(f.share_over_64(), 0.05) << f.describe();
+  EXPECT_NEAR(f.ink_ratio(), 1, 0.01) << f.describe();
+}
+
 }  // namespace

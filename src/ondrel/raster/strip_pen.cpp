@@ -26,7 +26,12 @@ constexpr int kMaxHalvings = 8;
 
 StripPen::StripPen(const RasterTarget& target, const StripGrid& grid, const StrokeStyle& style,
                    CenterlineEnvelope& dense, StripSpans& spans, CenterlineEnvelope* centre)
-    : target_(target), grid_(grid), dense_(dense), centre_(centre), stroker_(grid, spans, style) {
+    : target_(target),
+      grid_(grid),
+      dense_(dense),
+      centre_(centre),
+      stroker_(grid, spans, style),
+      traces_curves_(style.cap == CAIRO_LINE_CAP_BUTT) {
   const double reach = style.half_width * std::max(style.miter_limit, M_SQRT2) + 1;
   low_ = grid.left(0) - reach;
   high_ = grid.left(grid.count) + reach;
@@ -58,7 +63,7 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
   auto chord_to = [this](double x, double y) { to(x, y, true); };
   FixedKnots fixed;
   const bool on_grid = FixedKnots::of(knots, fixed);
-  if (on_grid && right - left < kTracedWidth && is_smoothed_curve(knots)) {
+  if (on_grid && traces_curves_ && right - left < kTracedWidth && is_smoothed_curve(knots)) {
     trace_across_strips(knots, fixed);
     return;
   }

@@ -151,6 +151,9 @@ private:
     int segments = 0;
   };
   CurveEnd curve_end_;
+  // The envelope draws no caps: under caps other than butt, curves keep their chords,
+  // whose runs' ends the stroker caps.
+  bool traces_curves_;
 };
 
 inline void StripPen::to(double x, double y, bool exact) {
