@@ -149,19 +149,8 @@ TEST(StraightPaint, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
     Canvas straight(kWidth, kHeight), through_cairo(kWidth, kHeight);
     draw(kept_mask, kept_shades, straight, frame, false);
     draw(group_mask, group_shades, through_cairo, frame, true);
-    int differing = 0;
-    for (int y = 0; y < kHeight; ++y) {
-      const auto* a = reinterpret_cast<const uint32_t*>(straight.surface->get_data() + y * straight.surface->get_stride());
-      const auto* b =
-          reinterpret_cast<const uint32_t*>(through_cairo.surface->get_data() + y * through_cairo.surface->get_stride());
-      for (int x = 0; x < kWidth; ++x) {
-        if (a[x] != b[x] && differing++ < 5) {
-          ADD_FAILURE() << "pixel " << x << ", " << y << " of the frame shifted by " << frame.shift << ": " << std::hex
-                        << a[x] << " against " << b[x];
-        }
-      }
-    }
-    EXPECT_EQ(differing, 0) << "frame shifted by " << frame.shift;
+    const std::string label = "frame shifted by " + std::to_string(frame.shift);
+    EXPECT_EQ(differing_pixels(straight, through_cairo, label), 0) << label;
   }
 }
 

@@ -13,16 +13,7 @@ namespace {
 // branch per value where the line stays out of the band or strictly in it.
 constexpr std::ptrdiff_t kBlock = 8;
 
-// The extremes of a block, reduced in pairs: three dependent steps, not seven.
-void extremes_of(const TimestampedValue* block, double& lowest, double& highest) {
-  double low[kBlock / 2], high[kBlock / 2];
-  for (std::ptrdiff_t k = 0; k < kBlock / 2; ++k) {
-    low[k] = std::min(block[2 * k].value, block[2 * k + 1].value);
-    high[k] = std::max(block[2 * k].value, block[2 * k + 1].value);
-  }
-  lowest = std::min(std::min(low[0], low[1]), std::min(low[2], low[3]));
-  highest = std::max(std::max(high[0], high[1]), std::max(high[2], high[3]));
-}
+// A block's extremes, each reduced in pairs: three dependent steps, not seven.
 double highest_of(const TimestampedValue* block) {
   double high[kBlock / 2];
   for (std::ptrdiff_t k = 0; k < kBlock / 2; ++k) high[k] = std::max(block[2 * k].value, block[2 * k + 1].value);
@@ -75,7 +66,8 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
           const double limit = out < floor ? floor : ceil, vp = previous->value;
           const double px = projection_.x_of(previous->timestamp), cx = projection_.x_of(current->timestamp);
           if (std::isfinite(px) && std::isfinite(cx)) {
-            region_.cross(intersections, strictly, limit, px, cx, px + (cx - px) * ((limit - vp) / (value - vp)));
+            const auto crossing_x = [&] { return px + (cx - px) * ((limit - vp) / (value - vp)); };
+            region_.cross(intersections, strictly, limit, px, cx, crossing_x);
           }
         } else {
           handle(*previous, *current);
@@ -96,23 +88,14 @@ void ChordPassages::follow(std::size_t from, std::size_t last, double lowest, do
       const TimestampedValue* const block_last = current + kBlock - 1;
       // Out of the band, a block that stays on the side of the last value costs the one
       // extreme that tells it.
-      if (!previous_in && previous->value <= floor) {
-        if (highest_of(current) <= floor) {
+      if (!previous_in) {
+        if (previous->value <= floor ? highest_of(current) <= floor : lowest_of(current) > ceil) {
           previous = block_last;
           continue;
         }
-      } else if (!previous_in && previous->value > ceil) {
-        if (lowest_of(current) > ceil) {
-          previous = block_last;
-          continue;
-        }
-      } else if (run_end) {
-        double block_lowest = 0, block_highest = 0;
-        extremes_of(current, block_lowest, block_highest);
-        if (strictly_inside(block_lowest, block_highest)) {
-          previous = run_end = block_last;
-          continue;
-        }
+      } else if (run_end && strictly_inside(lowest_of(current), highest_of(current))) {
+        previous = run_end = block_last;
+        continue;
       }
       for (std::ptrdiff_t k = 0; k < kBlock; ++k) step(current + k);
     }

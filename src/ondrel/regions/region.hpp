@@ -90,10 +90,11 @@ private:
   template <typename CrossingX>
   void follow(Intersections& intersections, double vp, double px, double vc, double cx, CrossingX crossing_x);
 
-  /// `follow` for a segment from `px` to `cx` (both finite) that enters the band from
-  /// strictly outside to strictly inside, or leaves it the other way, through `limit`
-  /// at `crossing_x`: the one limit crossed, and no other test.
-  void cross(Intersections& intersections, bool entering, double limit, double px, double cx, double crossing_x);
+  /// Records that a segment from `px` to `cx` (both finite) enters the band, or leaves
+  /// it, through `limit` at `crossing_x()`, asked only when a passage opens or closes
+  /// there; no other test. Defined in region_follow.hpp.
+  template <typename CrossingX>
+  void cross(Intersections& intersections, bool entering, double limit, double px, double cx, CrossingX crossing_x);
 
   bool enter_by_the_bottom(double previous, double current) const { return previous <= floor_ && current > floor_; }
   bool enter_by_the_top(double previous, double current) const { return previous >= ceil_ && current < ceil_; }

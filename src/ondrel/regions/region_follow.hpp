@@ -9,6 +9,21 @@
 namespace Ondrel {
 
 template <typename CrossingX>
+void Region::cross(Intersections& intersections, bool entering, double limit, double px, double cx,
+                   CrossingX crossing_x) {
+  if (entering) {
+    if (intersections.has_an_opened_intersection()) {
+      intersections.update(cx);
+    } else {
+      intersections.open_of(*this, crossing_x(), limit);
+    }
+    return;
+  }
+  if (!intersections.has_an_opened_intersection()) intersections.open_of(*this, px, std::nullopt);
+  intersections.close(crossing_x(), limit);
+}
+
+template <typename CrossingX>
 void Region::follow(Intersections& intersections, double vp, double px, double vc, double cx, CrossingX crossing_x) {
   if (!std::isfinite(px) || !std::isfinite(cx) || !(inside(vp) || inside(vc))) return;
   // A crossing that cannot be located goes to the end whose value lies nearer the limit.
@@ -17,21 +32,13 @@ void Region::follow(Intersections& intersections, double vp, double px, double v
     if (std::isfinite(x)) return x;
     return std::fabs(vp - limit) <= std::fabs(vc - limit) ? px : cx;
   };
-  const auto enter = [&](double limit) {
-    if (intersections.has_an_opened_intersection()) {
-      intersections.update(cx);
-    } else {
-      intersections.open_of(*this, located(limit), limit);
-    }
+  const auto through = [&](bool entering, double limit) {
+    cross(intersections, entering, limit, px, cx, [&] { return located(limit); });
   };
-  const auto leave = [&](double limit) {
-    if (!intersections.has_an_opened_intersection()) intersections.open_of(*this, px, std::nullopt);
-    intersections.close(located(limit), limit);
-  };
-  if (enter_by_the_bottom(vp, vc)) enter(floor_);
-  if (enter_by_the_top(vp, vc)) enter(ceil_);
-  if (leaving_by_the_top(vp, vc)) leave(ceil_);
-  if (leaving_by_the_bottom(vp, vc)) leave(floor_);
+  if (enter_by_the_bottom(vp, vc)) through(true, floor_);
+  if (enter_by_the_top(vp, vc)) through(true, ceil_);
+  if (leaving_by_the_top(vp, vc)) through(false, ceil_);
+  if (leaving_by_the_bottom(vp, vc)) through(false, floor_);
   if (is_within(vp, vc)) {
     if (intersections.has_an_opened_intersection()) {
       intersections.update(cx);
@@ -39,20 +46,6 @@ void Region::follow(Intersections& intersections, double vp, double px, double v
       intersections.open_of(*this, px, std::nullopt);
     }
   }
-}
-
-inline void Region::cross(Intersections& intersections, bool entering, double limit, double px, double cx,
-                          double crossing_x) {
-  if (entering) {
-    if (intersections.has_an_opened_intersection()) {
-      intersections.update(cx);
-    } else {
-      intersections.open_of(*this, crossing_x, limit);
-    }
-    return;
-  }
-  if (!intersections.has_an_opened_intersection()) intersections.open_of(*this, px, std::nullopt);
-  intersections.close(crossing_x, limit);
 }
 
 }  // namespace Ondrel

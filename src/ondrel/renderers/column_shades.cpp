@@ -25,16 +25,14 @@ Premultiplied mix(const Premultiplied& a, const Premultiplied& b, double t) {
           a.alpha + (b.alpha - a.alpha) * t};
 }
 
-void set_solid(cairo_t* cr, const Premultiplied& color) {
-  cairo_set_source_rgba(cr, color.red / color.alpha, color.green / color.alpha, color.blue / color.alpha,
-                        color.alpha);
-}
-
-void paint_solid(cairo_t* cr, const CoverageMask& mask, const Premultiplied& color) {
+// Paints through `paint()` in `color`, the source left as it was.
+template <typename Paint>
+void paint_solid(cairo_t* cr, const Premultiplied& color, Paint paint) {
   if (color.alpha <= 0) return;
   cairo_save(cr);
-  set_solid(cr, color);
-  mask.paint(cr);
+  cairo_set_source_rgba(cr, color.red / color.alpha, color.green / color.alpha, color.blue / color.alpha,
+                        color.alpha);
+  paint();
   cairo_restore(cr);
 }
 
@@ -124,8 +122,9 @@ bool ColumnShades::shaded() {
 
 void ColumnShades::paint(cairo_t* cr, const CoverageMask& mask, const Premultiplied& outside,
                          const Premultiplied& inside) {
+  const auto paint_mask = [&] { mask.paint(cr); };
   if (!shaded()) {
-    paint_solid(cr, mask, outside);
+    paint_solid(cr, outside, paint_mask);
     return;
   }
   // Rows beyond the rectangles keep the colour outside the passages.
@@ -137,7 +136,7 @@ void ColumnShades::paint(cairo_t* cr, const CoverageMask& mask, const Premultipl
     if (clip.y < top_) cairo_rectangle(cr, clip.x, clip.y, clip.width, top_ - clip.y);
     if (clip.y + clip.height > bottom_) cairo_rectangle(cr, clip.x, bottom_, clip.width, clip.y + clip.height - bottom_);
     cairo_clip(cr);
-    paint_solid(cr, mask, outside);
+    paint_solid(cr, outside, paint_mask);
     cairo_restore(cr);
   }
   cairo_save(cr);
@@ -154,11 +153,7 @@ void ColumnShades::paint_at_once(cairo_t* cr, const Premultiplied& outside, cons
                                  PaintStraight paint_straight, MakeMask make_mask) {
   cairo_rectangle_t clip;
   if (!shaded()) {
-    if (outside.alpha <= 0) return;
-    cairo_save(cr);
-    set_solid(cr, outside);
-    paint_straight(nullptr);
-    cairo_restore(cr);
+    paint_solid(cr, outside, [&] { paint_straight(nullptr); });
   } else if (beyond_rows(cr, clip)) {
     paint(cr, make_mask(), outside, inside);
   } else {
