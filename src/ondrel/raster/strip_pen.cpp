@@ -55,7 +55,7 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
   const double bx = mask_x(x1), cx = mask_x(x2);
   const double left = std::min({ax, bx, cx, dx}), right = std::max({ax, bx, cx, dx});
   const double width = right - left;
-  if (width < (traces_curves_ ? kTracedFrom : kDenseWidth) || right < low_ || left > high_ || !std::isfinite(width)) {
+  if (width < (traces_curves_ ? kDenseWidth : kChordWidth) || right < low_ || left > high_ || !std::isfinite(width)) {
     to(dx, dy);
     return;
   }
@@ -68,7 +68,7 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
     trace_across_strips(knots, fixed);
     return;
   }
-  if (width < kDenseWidth) {
+  if (width < kChordWidth) {
     to(dx, dy);
     return;
   }
@@ -218,7 +218,7 @@ std::pair<int64_t, int64_t> drawable_keys(const ValueSteps& steps) {
 
 }  // namespace
 
-ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_order, bool smoothed) const {
+ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_order) const {
   const TimeScale time = projection.time_scale();
   const double scale = target_.scale;
   const double x_origin = grid_.origin * kSteps;
@@ -229,7 +229,6 @@ ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_or
   steps.x_per_ms = time.pixels_per_ms * scale * kSteps;
   steps.y_at_zero = (projection.baseline() * scale + target_.y0) * kSteps - y_origin + 0.5;
   steps.y_per_unit = projection.ratio() * scale * kSteps;
-  steps.widest = smoothed && traces_curves_ ? kTracedFrom : kDenseWidth;
   const bool usable = std::isfinite(steps.time + steps.x_at_time + steps.x_per_ms + steps.y_at_zero +
                                     steps.y_per_unit);
   // The strips whose points lie more than a pixel inside the area, right of where no
@@ -426,7 +425,7 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     if (!(sx >= steps.x_low && sx <= steps.x_high) || !drawable(key)) break;
     const int64_t at_x = static_cast<int64_t>(sx);
     const double to_x = static_cast<double>(at_x + steps.x_origin) / kSteps;
-    if (std::abs(to_x - x_) >= steps.widest) break;
+    if (std::abs(to_x - x_) >= kDenseWidth) break;
     const double to_y = y_at(steps, *value);
     const int k = static_cast<int>(at_x / ValueSteps::kPerStrip);
     if (k == j + 1) {

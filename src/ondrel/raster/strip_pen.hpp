@@ -38,8 +38,6 @@ struct ValueSteps {
   ///@}
   /// The values whose y lies within the bounds, as order keys (see strip_pen.cpp).
   int64_t key_low = 1, key_high = 0;
-  /// Segments as wide as this (mask pixels) or wider are not taken.
-  double widest = 0;
   int64_t x_origin = 0;  ///< mask steps of x = 0 here
   int64_t y_origin = 0;  ///< mask steps of y = 0 here
 
@@ -54,28 +52,28 @@ struct ValueSpan {
 };
 
 /// A pen, as those of path_pens.hpp (user-space move, line and curve operations), that
-/// strokes into strips instead of building a Cairo path. A segment narrower than about
-/// half a device pixel goes to the `dense` envelope; a wider one, with its joins and its run's
-/// caps, to the segment stroker; a curve is taken as its chord where it is that narrow,
-/// traced across the strips into the envelope where it is a smoothed line's curve a few
+/// strokes into strips instead of building a Cairo path. A segment narrower than a
+/// seventh of a device pixel goes to the `dense` envelope; a wider one, with its joins and
+/// its run's caps, to the segment stroker; a curve is taken as its chord where it is
+/// narrower than about half a pixel, traced across the strips into the envelope where it is a smoothed line's curve a few
 /// strips wide (with Cairo's join of its end chords where the line turns back), and
 /// flattened into the stroker elsewhere. With a `centre` envelope, every segment is also
 /// recorded there, for the fill beneath the line.
 class StripPen {
 public:
-  /// Segments narrower than this (device pixels) are dense: a little under half a pixel,
-  /// so that a line of exactly two points a pixel does not flip between the two ways as
-  /// its positions round.
-  static constexpr double kDenseWidth = 0.45;
+  /// Segments narrower than this (device pixels) are dense. Wider ones, at fewer than
+  /// seven values a pixel, are stroked exactly: at the peaks of a zig-zag, where the line
+  /// turns back, their ends and Cairo's joins reach out of their strips, and the envelope
+  /// would lose that ink.
+  static constexpr double kDenseWidth = 0.15;
+  /// Curves narrower than this (device pixels), other than those traced across the strips,
+  /// are taken as their chords: a little under half a pixel, so that a line of exactly two
+  /// points a pixel does not flip between the two ways as its positions round.
+  static constexpr double kChordWidth = 0.45;
   /// A smoothed line's curves narrower than this (device pixels) go to the dense envelope
   /// too, through their crossings of the strips' edges: a few strips, each of which takes
   /// the curve as straight. Wider ones keep their chords, stroked exactly.
   static constexpr double kTracedWidth = 1.5;
-  /// A smoothed line's curves at least this wide (device pixels) are traced so even where
-  /// they are narrower than `kDenseWidth`: at the peaks of a zig-zag, where the line turns
-  /// back, their level ends and Cairo's joins of their end chords ink more than their
-  /// chords would; narrower ones are taken as their chords.
-  static constexpr double kTracedFrom = 0.15;
 
   StripPen(const RasterTarget& target, const StripGrid& grid, const StrokeStyle& style, CenterlineEnvelope& dense,
            StripSpans& spans, CenterlineEnvelope* centre);
@@ -93,9 +91,8 @@ public:
   void finish();
 
   /// The map of `take_dense` for the values that `projection` places; with stamps out of
-  /// time order it takes none. The values of a `smoothed` line leave to `curve_to` the
-  /// segments whose curves it traces.
-  ValueSteps steps_of(const ValueProjection& projection, bool in_time_order, bool smoothed = false) const;
+  /// time order it takes none.
+  ValueSteps steps_of(const ValueProjection& projection, bool in_time_order) const;
   /// Draws the line on from the pen through the values from `begin`, as `line_to` would
   /// their points, for as long as each next one is drawable, lies in the area and the
   /// segment to it is dense (never the first segment of a run); returns how many it took
