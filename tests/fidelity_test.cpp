@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas.hpp"
@@ -162,6 +163,14 @@ std::vector<Case> every_case() {
     for (const Wave w : {Wave::SMOOTH, Wave::NOISY}) {
       for (const bool band : {false, true}) cases.push_back({kind, 1.25, w, band});
     }
+  }
+  // Noisy curves a fifth to under half a pixel wide, which turn back at their ends and
+  // would lose the ink of their peaks as their chords.
+  const std::pair<Kind, double> turning_back[] = {{Kind::SMOOTH_LINE, 2.3}, {Kind::SMOOTH_LINE, 2.5},
+                                                  {Kind::SMOOTH_LINE, 4.0}, {Kind::SMOOTH_LINE, 5.0},
+                                                  {Kind::SMOOTH_LINE_AREA, 2.3}};
+  for (const auto& [kind, per_column] : turning_back) {
+    for (const bool band : {false, true}) cases.push_back({kind, per_column, Wave::NOISY, band});
   }
   // Bars some ten pixels wide with gaps between them, as a chart of few values draws them.
   for (const Wave w : {Wave::SMOOTH, Wave::NOISY}) cases.push_back({Kind::BAR, 0.08, w, false});

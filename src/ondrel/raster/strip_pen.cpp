@@ -54,7 +54,8 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
   // `take_dense`).
   const double bx = mask_x(x1), cx = mask_x(x2);
   const double left = std::min({ax, bx, cx, dx}), right = std::max({ax, bx, cx, dx});
-  if (right - left < kDenseWidth || right < low_ || left > high_ || !std::isfinite(right - left)) {
+  const double width = right - left;
+  if (width < (traces_curves_ ? kTracedFrom : kDenseWidth) || right < low_ || left > high_ || !std::isfinite(width)) {
     to(dx, dy);
     return;
   }
@@ -63,8 +64,12 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
   auto chord_to = [this](double x, double y) { to(x, y, true); };
   FixedKnots fixed;
   const bool on_grid = FixedKnots::of(knots, fixed);
-  if (on_grid && traces_curves_ && right - left < kTracedWidth && is_smoothed_curve(knots)) {
+  if (on_grid && traces_curves_ && width < kTracedWidth && is_smoothed_curve(knots)) {
     trace_across_strips(knots, fixed);
+    return;
+  }
+  if (width < kDenseWidth) {
+    to(dx, dy);
     return;
   }
   if (on_grid) {
@@ -213,7 +218,7 @@ std::pair<int64_t, int64_t> drawable_keys(const ValueSteps& steps) {
 
 }  // namespace
 
-ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_order) const {
+ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_order, bool smoothed) const {
   const TimeScale time = projection.time_scale();
   const double scale = target_.scale;
   const double x_origin = grid_.origin * kSteps;
@@ -224,6 +229,7 @@ ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_or
   steps.x_per_ms = time.pixels_per_ms * scale * kSteps;
   steps.y_at_zero = (projection.baseline() * scale + target_.y0) * kSteps - y_origin + 0.5;
   steps.y_per_unit = projection.ratio() * scale * kSteps;
+  steps.widest = smoothed && traces_curves_ ? kTracedFrom : kDenseWidth;
   const bool usable = std::isfinite(steps.time + steps.x_at_time + steps.x_per_ms + steps.y_at_zero +
                                     steps.y_per_unit);
   // The strips whose points lie more than a pixel inside the area, right of where no
@@ -420,7 +426,7 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     if (!(sx >= steps.x_low && sx <= steps.x_high) || !drawable(key)) break;
     const int64_t at_x = static_cast<int64_t>(sx);
     const double to_x = static_cast<double>(at_x + steps.x_origin) / kSteps;
-    if (std::abs(to_x - x_) >= kDenseWidth) break;
+    if (std::abs(to_x - x_) >= steps.widest) break;
     const double to_y = y_at(steps, *value);
     const int k = static_cast<int>(at_x / ValueSteps::kPerStrip);
     if (k == j + 1) {

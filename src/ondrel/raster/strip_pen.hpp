@@ -38,6 +38,8 @@ struct ValueSteps {
   ///@}
   /// The values whose y lies within the bounds, as order keys (see strip_pen.cpp).
   int64_t key_low = 1, key_high = 0;
+  /// Segments as wide as this (mask pixels) or wider are not taken.
+  double widest = 0;
   int64_t x_origin = 0;  ///< mask steps of x = 0 here
   int64_t y_origin = 0;  ///< mask steps of y = 0 here
 
@@ -69,6 +71,11 @@ public:
   /// too, through their crossings of the strips' edges: a few strips, each of which takes
   /// the curve as straight. Wider ones keep their chords, stroked exactly.
   static constexpr double kTracedWidth = 1.5;
+  /// A smoothed line's curves at least this wide (device pixels) are traced so even where
+  /// they are narrower than `kDenseWidth`: at the peaks of a zig-zag, where the line turns
+  /// back, their level ends and Cairo's joins of their end chords ink more than their
+  /// chords would; narrower ones are taken as their chords.
+  static constexpr double kTracedFrom = 0.15;
 
   StripPen(const RasterTarget& target, const StripGrid& grid, const StrokeStyle& style, CenterlineEnvelope& dense,
            StripSpans& spans, CenterlineEnvelope* centre);
@@ -86,8 +93,9 @@ public:
   void finish();
 
   /// The map of `take_dense` for the values that `projection` places; with stamps out of
-  /// time order it takes none.
-  ValueSteps steps_of(const ValueProjection& projection, bool in_time_order) const;
+  /// time order it takes none. The values of a `smoothed` line leave to `curve_to` the
+  /// segments whose curves it traces.
+  ValueSteps steps_of(const ValueProjection& projection, bool in_time_order, bool smoothed = false) const;
   /// Draws the line on from the pen through the values from `begin`, as `line_to` would
   /// their points, for as long as each next one is drawable, lies in the area and the
   /// segment to it is dense (never the first segment of a run); returns how many it took

@@ -14,7 +14,7 @@ ValuePoints::ValuePoints(const Values& values, const ValueProjection& projection
 
 std::size_t ValuePoints::take_segments(StripPen& pen, Point& previous, Point& current, std::size_t at_most) {
   if (!has_steps_) {
-    steps_ = pen.steps_of(projection_, values_.is_in_time_order());
+    steps_ = pen.steps_of(projection_, values_.is_in_time_order(), !straight_);
     has_steps_ = true;
   }
   ValueSpan seen;
