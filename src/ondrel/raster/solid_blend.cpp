@@ -9,6 +9,7 @@
 
 #include <ondrel/raster/over_lanes.hpp>
 #include <ondrel/raster/pixman_rounding.hpp>
+#include <ondrel/raster/wide_blend.hpp>
 
 namespace Ondrel::detail {
 
@@ -160,6 +161,13 @@ void blend_column(uint32_t* pixels, std::ptrdiff_t stride, int count, SolidOver 
 }
 
 void blend_block(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors, int width, int rows) {
+#if defined(ONDREL_WIDE_BLENDS)
+  // The body of a fill: most of a filled frame's pixels, worth twice the lanes.
+  if (wide_blends_available()) {
+    blend_block_wide(pixels, stride, colors, width, rows);
+    return;
+  }
+#endif
 #if defined(__SSE2__)
   // Up to eight fours of columns at a time, their colours and what they leave of the
   // pixels below taken once for all the rows.
