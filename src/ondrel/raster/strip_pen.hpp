@@ -54,11 +54,11 @@ struct ValueSpan {
 /// A pen, as those of path_pens.hpp (user-space move, line and curve operations), that
 /// strokes into strips instead of building a Cairo path. A segment narrower than a
 /// seventh of a device pixel goes to the `dense` envelope; a wider one, with its joins and
-/// its run's caps, to the segment stroker; a curve is taken as its chord where it is
-/// narrower than about half a pixel, traced across the strips into the envelope where it is a smoothed line's curve a few
-/// strips wide (with Cairo's join of its end chords where the line turns back), and
-/// flattened into the stroker elsewhere. With a `centre` envelope, every segment is also
-/// recorded there, for the fill beneath the line.
+/// its run's caps, to the segment stroker. A smoothed line's curve a few strips wide is
+/// traced across the strips into the envelope (with Cairo's join of its end chords where
+/// the line turns back); another curve is taken as its chord where it is narrower than
+/// about half a pixel and flattened into the stroker elsewhere. With a `centre` envelope,
+/// every segment is also recorded there, for the fill beneath the line.
 class StripPen {
 public:
   /// Segments narrower than this (device pixels) are dense. Wider ones, at fewer than
