@@ -12,11 +12,14 @@
 #include "fidelity.hpp"
 #include "placed_values.hpp"
 #include <ondrel/raster/coverage_mask.hpp>
+#include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/cubic_chords.hpp>
 #include <ondrel/raster/merged_chords.hpp>
 #include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/segment_stroker.hpp>
+#include <ondrel/raster/strip_pen.hpp>
+#include <ondrel/raster/strip_spans.hpp>
 #include <ondrel/raster/strip_edge_crossings.hpp>
 #include <ondrel/raster/strip_grid.hpp>
 #include <ondrel/geometry/bezier_curve.hpp>
@@ -212,6 +215,93 @@ TEST(StripEdgeCrossings, EachEdgeBetweenTheEndsAtTheCurvesOwnHeight) {
       if (grid.left(j) > k.a.x && grid.left(j) < k.d.x) expected.push_back(grid.left(j));
     }
     EXPECT_EQ(edges, expected);
+  }
+}
+
+namespace {
+
+// Whether the strips of `a` and `b` hold the same line, to within `tolerance` pixels.
+void expect_same_strips(const detail::CenterlineEnvelope& a, const detail::CenterlineEnvelope& b, float tolerance,
+                        const char* what) {
+  ASSERT_EQ(a.count(), b.count());
+  for (int j = 0; j < a.count(); ++j) {
+    ASSERT_EQ(a.empty(j), b.empty(j)) << what << ", strip " << j;
+    if (a.empty(j)) continue;
+    const detail::CenterlineEnvelope::Strip &s = a.strip(j), &t = b.strip(j);
+    const float got[] = {s.lowest, s.highest, s.first, s.last, s.left, s.right, s.lowest_x, s.highest_x};
+    const float want[] = {t.lowest, t.highest, t.first, t.last, t.left, t.right, t.lowest_x, t.highest_x};
+    for (int i = 0; i < 8; ++i) EXPECT_NEAR(got[i], want[i], tolerance) << what << ", strip " << j << ", field " << i;
+  }
+  EXPECT_EQ(a.begin(), b.begin()) << what;
+  EXPECT_EQ(a.end(), b.end()) << what;
+}
+
+}  // namespace
+
+// The pen traces a smoothed line's narrow curve into the envelopes as the polyline
+// through its crossings of the strips' edges, from wherever it comes: the stretch that
+// starts a run or follows a stroked segment is stroked itself, and only the centre line
+// then records it.
+TEST(StripPen, TracesANarrowCurveAsThePolylineThroughItsCrossings) {
+  detail::RasterTarget target;
+  target.width = 40;
+  target.height = 100;
+  const detail::StripGrid grid = detail::StripGrid::anchored(40, 1, 0, 0, 0);  // edges at quarter pixels
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> lead;  // the points drawn before, with lines
+    double x0, y0, x1, y1;                        // the curve
+  };
+  const std::vector<Case> cases = {
+      {"after a dense segment", {{9.9375, 30}}, 10, 41, 11.0625, 70},
+      {"up the mask after a dense segment", {{9.9375, 80}}, 10, 41, 11.3125, 5},
+      {"starting its run", {}, 10, 41, 11.0625, 70},
+      {"after a stroked segment", {{4, 20}}, 10, 41, 11.0625, 70},
+      {"ending on a strip's edge", {{9.9375, 30}}, 10, 41, 11.25, 70},
+      {"from a strip's edge", {{10.1875, 30}}, 10.25, 41, 11.5, 12},
+      {"within one strip", {{9.9375, 30}}, 10.0, 41, 10.1875, 50},
+      {"from left of the grid", {{-1.5625, 30}}, -1.5, 41, -0.25, 70},
+  };
+  // Segments narrower than a seventh of a pixel are dense.
+  const auto dense_segment = [](double xa, double xb) { return std::abs(xb - xa) < 0.15; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    detail::CenterlineEnvelope dense, centre, expected_dense, expected_centre;
+    for (detail::CenterlineEnvelope* e : {&dense, &centre, &expected_dense, &expected_centre}) e->reset(grid);
+    detail::StripSpans spans;
+    spans.reset(grid.count);
+    detail::StripPen pen(target, grid, detail::StrokeStyle{}, dense, spans, &centre);
+    std::vector<std::pair<double, double>> points = c.lead;
+    points.emplace_back(c.x0, c.y0);
+    pen.move_to(points[0].first, points[0].second);
+    for (std::size_t i = 1; i < points.size(); ++i) pen.line_to(points[i].first, points[i].second);
+    Point from{}, to{};
+    from.x = c.x0;
+    from.y = c.y0;
+    to.x = c.x1;
+    to.y = c.y1;
+    const BezierCurve curve = build_bezier_curve_from_points(from, to);
+    pen.curve_to(curve.c1.x, curve.c1.y, curve.c2.x, curve.c2.y, curve.c3.x, curve.c3.y);
+    const detail::Knots k{{c.x0, c.y0}, {curve.c1.x, curve.c1.y}, {curve.c2.x, curve.c2.y}, {c.x1, c.y1}};
+    ASSERT_TRUE(detail::is_smoothed_curve(k));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const auto [xa, ya] = points[i - 1];
+      const auto [xb, yb] = points[i];
+      expected_centre.add_segment(xa, ya, xb, yb);
+      if (dense_segment(xa, xb)) expected_dense.add_segment(xa, ya, xb, yb);
+    }
+    const bool stroked_first = points.size() == 1 || !dense_segment(points[points.size() - 2].first, c.x0);
+    std::vector<std::pair<double, double>> polyline{{c.x0, c.y0}};
+    detail::cross_strip_edges(k, grid, [&](long, double x, double y) { polyline.emplace_back(x, y); });
+    polyline.emplace_back(c.x1, c.y1);
+    for (std::size_t i = 1; i < polyline.size(); ++i) {
+      const auto [xa, ya] = polyline[i - 1];
+      const auto [xb, yb] = polyline[i];
+      expected_centre.add_segment(xa, ya, xb, yb);
+      if (i > 1 || !stroked_first) expected_dense.add_segment(xa, ya, xb, yb);
+    }
+    expect_same_strips(dense, expected_dense, 1e-4f, "dense");
+    expect_same_strips(centre, expected_centre, 1e-4f, "centre");
   }
 }
 

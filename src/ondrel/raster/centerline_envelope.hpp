@@ -63,6 +63,24 @@ public:
     put(j + 1, x1, y1);
   }
 
+  /// Adds the line on from the point taken last into strip `j` across the left edges of
+  /// strips j + 1 .. j + n, at heights `ys`, to (x, y) in strip j + n, all within the
+  /// grid; between each two of its points the line rises or falls monotonically, as a
+  /// smoothed line's curve does, so that a strip's extremes lie at the points it holds.
+  void add_crossings(long j, const float* ys, int n, float x, float y) {
+    if (n > 0) {
+      float edge = static_cast<float>(grid_.left(static_cast<int>(j) + 1));
+      put(j, edge, ys[0]);
+      for (int i = 1; i < n; ++i) {
+        const float next = static_cast<float>(grid_.left(static_cast<int>(j) + i + 1));
+        put_crossing(j + i, edge, ys[i - 1], next, ys[i]);
+        edge = next;
+      }
+      put(j + n, edge, ys[n - 1]);
+    }
+    put(j + n, x, y);
+  }
+
   /// Takes into strip `j`, which holds something already, the points that `part` sums up
   /// (its `first` is not looked at), drawn after those of the strip.
   void merge(int j, const Strip& part) {

@@ -92,12 +92,44 @@ void StripPen::trace_across_strips(const Knots& knots, const FixedKnots& fixed) 
                   SegmentStroker::JoinPart::outer_edges);
   }
   // Each strip holds the curve's stretch between its crossings of the strip's edges,
-  // which is all the envelope keeps of it. Where the pen goes on from a dense segment and
-  // the curve lies in sight, its stretches join nothing: they go straight into the
-  // envelopes, as `to` would take them; elsewhere the first one is drawn as any segment
-  // (its join, or the run's start).
-  const bool in_sight = knots.a.x >= low_ && knots.d.x <= high_;
-  bool direct = in_sight && segments_ > 0 && !sparse_;
+  // which is all the envelope keeps of it. Where the pen goes on from a dense segment, the
+  // stretches join nothing: they go straight into the envelopes' strips, as `to` would
+  // take them; elsewhere the first one is drawn as any segment (its join, or the run's
+  // start).
+  const bool direct = segments_ > 0 && !sparse_;
+  if (!(direct && cross_within_grid(knots))) trace_stretches(knots, direct);
+  curve_end_ = {fixed, direction, x_, y_, segments_};
+}
+
+bool StripPen::cross_within_grid(const Knots& k) {
+  const long first = grid_.index(k.a.x), last = grid_.index(k.d.x);
+  if (!(first >= 0 && last < grid_.count && last - first < kMostCrossings)) return false;
+  // The crossings lie at the left edges of strips first + 1 .. last, that of `last` only
+  // where the curve ends on it.
+  float ys[kMostCrossings];
+  int crossings = 0;
+  double from_x = x_, from_y = y_;  // where the last stretch starts
+  cross_strip_edges(k, grid_, [&](long, double x, double y) {
+    ys[crossings++] = static_cast<float>(y);
+    from_x = x;
+    from_y = y;
+  });
+  const int strips = static_cast<int>(last - first);
+  if (crossings < strips) ys[strips - 1] = static_cast<float>(k.d.y);
+  const float x = static_cast<float>(k.d.x), y = static_cast<float>(k.d.y);
+  dense_.add_crossings(first, ys, strips, x, y);
+  if (centre_) centre_->add_crossings(first, ys, strips, x, y);
+  segments_ += crossings + 1;
+  px_ = from_x;
+  py_ = from_y;
+  x_ = k.d.x;
+  y_ = k.d.y;
+  return true;
+}
+
+void StripPen::trace_stretches(const Knots& k, bool direct) {
+  const bool in_sight = k.a.x >= low_ && k.d.x <= high_;
+  direct = direct && in_sight;
   const auto stretch_to = [&](double x, double y) {
     if (!direct) {
       to(x, y);
@@ -112,15 +144,8 @@ void StripPen::trace_across_strips(const Knots& knots, const FixedKnots& fixed) 
     x_ = x;
     y_ = y;
   };
-  cross_strip_edges(knots, grid_, [&](long j, double x, double y) {
-    if (direct && j >= 1 && j < grid_.count) {
-      step_into(static_cast<int>(j), x, y);
-    } else {
-      stretch_to(x, y);
-    }
-  });
-  stretch_to(knots.d.x, knots.d.y);
-  curve_end_ = {fixed, direction, x_, y_, segments_};
+  cross_strip_edges(k, grid_, [&](long, double x, double y) { stretch_to(x, y); });
+  stretch_to(k.d.x, k.d.y);
 }
 
 void StripPen::finish() { end_run(); }
@@ -358,8 +383,7 @@ inline void StripPen::trace_back(const Stretch& stretch, double from_x, double f
   }
 }
 
-// Inlined into take_dense and trace_across_strips: a call would spill their registers at
-// every strip.
+// Inlined into take_dense: a call would spill its registers at every strip.
 __attribute__((always_inline)) inline void StripPen::step_into(int k, double x, double y) {
   const double ax = x_, ay = y_;
   dense_.step(k - 1, ax, ay, x, y);
@@ -373,9 +397,7 @@ __attribute__((always_inline)) inline void StripPen::step_into(int k, double x, 
 
 std::size_t StripPen::take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& map,
                                  ValueSpan& seen) {
-  // After a curve as wide as a few strips, the next value lies as far, most likely: a
-  // narrow curve to it is drawn as its chord all the same.
-  if (!has_point_ || segments_ == 0 || sparse_ || at_curve_end()) return 0;
+  if (!takes_dense()) return 0;
   const ValueSteps steps = map;
   const double start_x = x_ * kSteps - static_cast<double>(steps.x_origin);
   if (!(start_x >= steps.x_low && start_x <= steps.x_high) || !is_step(start_x) || steps.key_low > steps.key_high) {

@@ -100,6 +100,10 @@ public:
   /// few selections.
   std::size_t take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& steps,
                          ValueSpan& seen);
+  /// Whether `take_dense` may take a value: the pen goes on from a dense segment, not from
+  /// a curve traced across the strips (after one, the next value most likely lies as far,
+  /// and a narrow curve to it is drawn as its chord all the same).
+  bool takes_dense() const { return has_point_ && segments_ > 0 && !sparse_ && !at_curve_end(); }
   /// Draws the line on from the pen through the values from `begin` as `line_to` draws
   /// the points that `projection` places them at, for as long as each next point is
   /// drawable and in the area (see `build_polyline_of`), and until a segment leaves the pen
@@ -126,6 +130,14 @@ private:
   void end_run();
   // A smoothed line's curve (see `is_smoothed_curve`) through the dense envelope.
   void trace_across_strips(const Knots& knots, const FixedKnots& fixed);
+  // Its stretches straight into the envelopes' strips, when the pen goes on from a dense
+  // segment and all of them lie within the grid; returns false, having drawn nothing,
+  // elsewhere.
+  bool cross_within_grid(const Knots& k);
+  // Its stretches as segments, the first one through `to` unless `direct`.
+  void trace_stretches(const Knots& k, bool direct);
+  // The most strips a curve narrower than kTracedWidth reaches beyond its first, with one to spare.
+  static constexpr int kMostCrossings = static_cast<int>(kTracedWidth * StripGrid::kPerPixel) + 2;
   // Whether the pen stands where the last curve traced across the strips left it.
   bool at_curve_end() const {
     return segments_ > 0 && segments_ == curve_end_.segments && x_ == curve_end_.x && y_ == curve_end_.y;

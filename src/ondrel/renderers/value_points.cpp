@@ -12,7 +12,7 @@ ValuePoints::ValuePoints(const Values& values, const ValueProjection& projection
       index_(from_),
       straight_(joins == Joins::straight) {}
 
-std::size_t ValuePoints::take_segments(StripPen& pen, Point& previous, Point& current, std::size_t at_most) {
+std::size_t ValuePoints::take_stretches(StripPen& pen, Point& previous, Point& current, std::size_t at_most) {
   if (!has_steps_) {
     steps_ = pen.steps_of(projection_, values_.is_in_time_order());
     has_steps_ = true;

@@ -42,7 +42,15 @@ public:
   std::size_t take_segments(Pen&, Point&, Point&, std::size_t = SIZE_MAX) {
     return 0;
   }
-  std::size_t take_segments(StripPen& pen, Point& previous, Point& current, std::size_t at_most = SIZE_MAX);
+  std::size_t take_segments(StripPen& pen, Point& previous, Point& current, std::size_t at_most = SIZE_MAX) {
+    // A curved line's pen most often takes nothing, after a curve traced across the
+    // strips: no call then.
+    if (!straight_ && !pen.takes_dense()) {
+      last_taken_ = {};
+      return 0;
+    }
+    return take_stretches(pen, previous, current, at_most);
+  }
   /// The lowest and highest of the values the last `take_segments` took; empty if none.
   const ValueSpan& last_taken() const { return last_taken_; }
 
@@ -50,6 +58,8 @@ public:
   BoundingBox box() const;
 
 private:
+  std::size_t take_stretches(StripPen& pen, Point& previous, Point& current, std::size_t at_most);
+
   const Values& values_;
   const ValueProjection& projection_;
   std::size_t from_;
