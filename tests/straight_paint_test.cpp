@@ -235,3 +235,126 @@ TEST(StraightPaint, ALineAndItsFillThroughPassagesPaintWhatTheirMasksPaint) {
     EXPECT_EQ(differing_pixels(straight, background, "") > 0, paints) << c.name << ": the line shows where it is painted";
   }
 }
+
+TEST(StraightPaint, ALineAndItsFillAtOncePaintWhatTheirMasksPaintOneAfterTheOther) {
+  // The line and the area under it blended in one pass against their masks made and
+  // painted one after the other in the same order, frame after frame with the same
+  // rasters as the line moves: in solid colours either way round, through passages, a
+  // fill down to the bottom, both ways from the middle or up to the top, lines of no
+  // width and wide ones; and nothing where the pixels cannot be blended straight.
+  struct Case {
+    std::string name;
+    detail::Premultiplied line, fill;
+    bool fill_over_line = true;
+    double baseline = 140;
+    double line_width = 1.5;
+    std::vector<std::pair<double, double>> passages = {};  // through passages, the fill under the line
+    bool two_rectangles = false;
+  };
+  const detail::Premultiplied opaque = detail::premultiplied(0.12, 0.47, 0.71, 1);
+  const detail::Premultiplied tint = detail::premultiplied(0.12, 0.47, 0.71, 0.1);
+  const detail::Premultiplied translucent = detail::premultiplied(0.9, 0.3, 0.1, 0.6);
+  const std::vector<std::pair<double, double>> several = {{3.25, 3.5}, {10.25, 30.5}, {52.75, 61.5}, {80, 95}};
+  const std::vector<Case> cases = {
+      {"the fill over the line", opaque, tint},
+      {"the fill under the line", opaque, tint, false},
+      {"translucent both", translucent, detail::premultiplied(0.2, 0.8, 0.4, 0.45)},
+      {"a transparent fill", opaque, {}},
+      {"a transparent line", {}, tint, false},
+      {"filled both ways", translucent, tint, true, 75},
+      {"filled up to the top", opaque, translucent, false, -5},
+      {"a line of no width", opaque, tint, true, 140, 0},
+      {"a wide line", translucent, tint, false, 140, 9},
+      {"through passages", opaque, tint, false, 140, 1.5, several},
+      {"through passages, filled both ways", translucent, tint, false, 75, 1.5, {{-20, 40.5}, {41, 41.75}}},
+      {"a clip of two rectangles", opaque, tint, true, 140, 1.5, {}, true},
+  };
+  const detail::Premultiplied passage_line = detail::premultiplied(1, 0.2, 0.2, 1);
+  const detail::Premultiplied passage_fill = detail::premultiplied(1, 0.2, 0.2, 0.3);
+  const TimeScale scale{0, 0, 1};
+  const auto set_color = [](cairo_t* cr, const detail::Premultiplied& c) {
+    if (c.alpha > 0) {
+      cairo_set_source_rgba(cr, c.red / c.alpha, c.green / c.alpha, c.blue / c.alpha, c.alpha);
+    } else {
+      cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    }
+  };
+  const auto solid = [&](cairo_t* cr, const detail::Premultiplied& c) {
+    set_color(cr, c);
+    detail::Premultiplied source;
+    EXPECT_TRUE(detail::solid_source(cr, source));
+    return detail::CoverageMask::LayerColor{detail::argb32(source)};
+  };
+  for (const Case& c : cases) {
+    detail::SerieRaster at_once_raster, mask_raster;
+    detail::ColumnShades at_once_shades, mask_shades;
+    for (int frame = 0; frame < 3; ++frame) {
+      const std::string label = c.name + ", frame " + std::to_string(frame);
+      const auto draw = [&](Canvas& canvas, detail::SerieRaster& raster, detail::ColumnShades& shades, bool at_once) {
+        paint_background(canvas);
+        if (c.two_rectangles) {
+          canvas.ctx->rectangle(0, 0, 40, kHeight);
+          canvas.ctx->rectangle(41, 0, kWidth - 41, kHeight);
+          canvas.ctx->clip();
+        }
+        const auto target = detail::raster_target(canvas.ctx->cobj());
+        ASSERT_TRUE(target);
+        canvas.ctx->set_line_width(c.line_width);
+        // The line moves from frame to frame, so that what one leaves must not show in the next.
+        canvas.ctx->translate(3 * frame, 9 * frame - 10);
+        detail::StripPen pen = raster.start_line(canvas.ctx->cobj(), *target, scale, true);
+        draw_line(pen);
+        canvas.ctx->translate(-3 * frame, 10 - 9 * frame);
+        cairo_t* cr = canvas.ctx->cobj();
+        const bool shaded = !c.passages.empty();
+        if (shaded) {
+          shades.reset(*target, 0, kHeight);
+          for (const auto& [left, right] : c.passages) shades.cover(left + frame, right + frame);
+        }
+        if (at_once) {
+          const bool painted = shaded ? shades.paint_fill_and_stroke(cr, raster, c.baseline, c.fill, passage_fill,
+                                                                     c.line, passage_line)
+                                      : raster.paint_line_and_fill(cr, c.baseline, solid(cr, c.line),
+                                                                   solid(cr, c.fill), c.fill_over_line);
+          EXPECT_EQ(painted, !c.two_rectangles) << label;
+          return;
+        }
+        raster.stroke();
+        raster.fill_under(c.baseline);
+        const auto paint_line = [&] {
+          if (shaded) {
+            shades.paint(cr, raster.line_mask(), c.line, passage_line);
+          } else {
+            set_color(cr, c.line);
+            raster.line_mask().paint(cr);
+          }
+        };
+        const auto paint_fill = [&] {
+          if (shaded) {
+            shades.paint(cr, raster.fill_mask(), c.fill, passage_fill);
+          } else {
+            set_color(cr, c.fill);
+            raster.fill_mask().paint(cr);
+          }
+        };
+        if (c.fill_over_line && !shaded) {
+          paint_line();
+          paint_fill();
+        } else {
+          paint_fill();
+          paint_line();
+        }
+      };
+      Canvas at_once(kWidth, kHeight), through_masks(kWidth, kHeight), background(kWidth, kHeight);
+      draw(at_once, at_once_raster, at_once_shades, true);
+      draw(through_masks, mask_raster, mask_shades, false);
+      paint_background(background);
+      if (c.two_rectangles) {
+        EXPECT_EQ(differing_pixels(at_once, background, label), 0) << label << ": nothing painted";
+        continue;
+      }
+      EXPECT_EQ(differing_pixels(at_once, through_masks, label), 0) << label;
+      EXPECT_GT(differing_pixels(at_once, background, ""), 0) << label << ": the line and its fill show";
+    }
+  }
+}

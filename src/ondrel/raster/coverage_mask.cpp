@@ -302,6 +302,19 @@ void CoverageMask::forget_rows(int column, int begin, int end) {
   written_bottom = end;
 }
 
+CoverageMask::SpanWeights CoverageMask::span_weights(const StripGrid& grid) {
+  SpanWeights strips;
+  strips.origin = grid.index(0.0);
+  strips.last_strip = static_cast<long>(grid.count) - 1;
+  for (int k = 0; k < SpanWeights::kStrips; ++k) {
+    const double left = grid.left(static_cast<int>(strips.origin + k));
+    strips.weights[k] = std::min(1.0, left + StripGrid::kWidth) - std::max(0.0, left);
+  }
+  strips.first_overlapping = strips.weights[0] > 0 ? 0 : 1;
+  strips.last_overlapping = strips.weights[SpanWeights::kStrips - 1] > 0 ? SpanWeights::kStrips - 1
+                                                                         : SpanWeights::kStrips - 2;
+  return strips;
+}
 
 namespace {
 
@@ -532,6 +545,142 @@ void CoverageMask::blend_area_column(const Straight& straight, int column, const
   const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
   const uint32_t color = straight.colors ? straight.colors[column] : straight.color;
   sum_area_levels(area, blend_down(pixels, color, target_.height));
+}
+
+void CoverageMask::start_layers(LayerGroup& group, int left) {
+  const std::size_t rows = static_cast<std::size_t>(target_.height);
+  if (line_layer_.size() != rows) {
+    line_layer_.assign(rows, 0);
+    area_layer_.assign(rows, 0);
+  }
+  group.left = left;
+  group.width = std::min(kLayerColumns, target_.width - left);
+  group.top = target_.height;
+  group.bottom = 0;
+  group.body_top = group.body_bottom = 0;
+}
+
+namespace {
+
+// What `sum_levels` hands over, written into column `lane` of rows of eight bytes.
+auto into_lane(std::vector<uint64_t>& rows, int lane) {
+  unsigned char* const out = reinterpret_cast<unsigned char*>(rows.data()) + lane;
+  return [out](int y, uint32_t bytes, int count) {
+    unsigned char* const row = out + static_cast<std::ptrdiff_t>(y) * sizeof(uint64_t);
+    for (int i = 0; i < count; ++i, bytes >>= 8) row[i * sizeof(uint64_t)] = static_cast<unsigned char>(bytes);
+  };
+}
+
+}  // namespace
+
+void CoverageMask::add_layers(LayerGroup& group, int lane, int begin, int end, const AreaColumn& area) {
+  group.line_top[lane] = begin;
+  group.line_bottom[lane] = end;
+  group.run_top[lane] = group.run_bottom[lane] = 0;
+  if (begin < end) {
+    sum_levels(direct_.data(), steps_.data(), begin, end, into_lane(line_layer_, lane));
+    group.top = std::min(group.top, begin);
+    group.bottom = std::max(group.bottom, end);
+  }
+  if (area.begin >= area.end) return;
+  group.top = std::min(group.top, area.begin);
+  group.bottom = std::max(group.bottom, area.end);
+  if (!area.has_run()) {
+    area_levels(area, area.begin, area.end, into_lane(area_layer_, lane));
+    return;
+  }
+  area_levels(area, area.begin, area.run_top, into_lane(area_layer_, lane));
+  area_levels(area, area.run_bottom, area.end, into_lane(area_layer_, lane));
+  group.run_top[lane] = area.run_top;
+  group.run_bottom[lane] = area.run_bottom;
+  group.run_level[lane] = static_cast<unsigned char>(level_of(area.run_cover));
+}
+
+void CoverageMask::blend_layers_of(const Pixels& pixels, LayerGroup& group, LayerColor line_color,
+                                   LayerColor area_color, bool area_over_line) {
+  group.body_top = group.body_bottom = 0;
+  if (group.top >= group.bottom) return;
+  const int width = group.width;
+  // The body: the rows that every column's run covers and no line crosses, a line taking
+  // the end of the rows it lies nearer to.
+  int body_top = 0, body_bottom = target_.height;
+  for (int lane = 0; lane < width; ++lane) {
+    body_top = std::max(body_top, group.run_top[lane]);
+    body_bottom = std::min(body_bottom, group.run_bottom[lane]);
+  }
+  for (int lane = 0; lane < width && body_top < body_bottom; ++lane) {
+    const int top = group.line_top[lane], bottom = group.line_bottom[lane];
+    if (top >= bottom || bottom <= body_top || top >= body_bottom) continue;
+    if (top + bottom < body_top + body_bottom) {
+      body_top = bottom;
+    } else {
+      body_bottom = top;
+    }
+  }
+  if (body_top >= body_bottom) body_top = body_bottom = group.bottom;
+  // The runs' rows beyond the body as levels.
+  unsigned char* const area_bytes = reinterpret_cast<unsigned char*>(area_layer_.data());
+  uint32_t line_colors[kLayerColumns] = {}, area_colors[kLayerColumns] = {};
+  uint32_t* const body_colors = group.body_colors;
+  std::fill(body_colors, body_colors + kLayerColumns, 0u);
+  for (int lane = 0; lane < width; ++lane) {
+    line_colors[lane] = line_color.at(group.left + lane);
+    area_colors[lane] = area_color.at(group.left + lane);
+    const int run_top = group.run_top[lane], run_bottom = group.run_bottom[lane];
+    if (run_top >= run_bottom) continue;
+    const unsigned char level = group.run_level[lane];
+    body_colors[lane] = SolidOver::of(area_colors[lane], level).color;
+    const auto level_rows = [&](int from, int to) {
+      for (int y = from; y < to; ++y) area_bytes[static_cast<std::ptrdiff_t>(y) * sizeof(uint64_t) + lane] = level;
+    };
+    level_rows(run_top, std::min(run_bottom, body_top));
+    level_rows(std::max(run_top, body_bottom), run_bottom);
+  }
+  uint64_t* const under_levels = area_over_line ? line_layer_.data() : area_layer_.data();
+  uint64_t* const over_levels = area_over_line ? area_layer_.data() : line_layer_.data();
+  const uint32_t* const under_colors = area_over_line ? line_colors : area_colors;
+  const uint32_t* const over_colors = area_over_line ? area_colors : line_colors;
+  const auto sweep = [&](int from, int to) {
+    if (from >= to) return;
+    blend_layers(pixels.origin + static_cast<std::ptrdiff_t>(from) * pixels.stride + group.left, pixels.stride,
+                 under_levels + from, over_levels + from, under_colors, over_colors, width, to - from);
+  };
+  sweep(group.top, body_top);
+  sweep(body_bottom, group.bottom);
+  if (body_top < body_bottom) {
+    group.body_top = body_top;
+    group.body_bottom = body_bottom;
+  }
+}
+
+void CoverageMask::blend_bodies(const Pixels& pixels, const LayerGroup* groups, int count) {
+  const auto blend_rows = [&](int left, int width, const uint32_t* colors, int from, int to) {
+    if (from >= to) return;
+    blend_block(pixels.origin + static_cast<std::ptrdiff_t>(from) * pixels.stride + left, pixels.stride, colors,
+                width, to - from);
+  };
+  // The rows every group's body holds, when each has one, across all of them.
+  int core_top = 0, core_bottom = count > 0 ? groups[0].body_bottom : 0;
+  for (int g = 0; g < count; ++g) {
+    core_top = std::max(core_top, groups[g].body_top);
+    core_bottom = std::min(core_bottom, groups[g].body_bottom);
+  }
+  uint32_t colors[kBodyGroups * kLayerColumns];
+  int width = 0;
+  for (int g = 0; g < count; ++g) {
+    std::copy(groups[g].body_colors, groups[g].body_colors + groups[g].width, colors + width);
+    width += groups[g].width;
+  }
+  if (core_top < core_bottom) blend_rows(groups[0].left, width, colors, core_top, core_bottom);
+  for (int g = 0; g < count; ++g) {
+    const LayerGroup& group = groups[g];
+    if (core_top < core_bottom) {
+      blend_rows(group.left, group.width, group.body_colors, group.body_top, core_top);
+      blend_rows(group.left, group.width, group.body_colors, core_bottom, group.body_bottom);
+    } else {
+      blend_rows(group.left, group.width, group.body_colors, group.body_top, group.body_bottom);
+    }
+  }
 }
 
 void CoverageMask::place(cairo_t* cr) const {

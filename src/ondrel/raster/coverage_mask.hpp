@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include <ondrel/raster/layer_blend.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/strip_grid.hpp>
 #include <ondrel/raster/strip_profile.hpp>
@@ -60,6 +61,32 @@ public:
   template <typename Spans>
   void paint_area(cairo_t* cr, const StripGrid& grid, Spans span, const uint32_t* colors = nullptr);
 
+  /// The pixels of `cr`'s target under the mask, flushed, when it is an ARGB32 image
+  /// painted OVER within a clip of one rectangle that covers the mask: where they can be
+  /// blended straight.
+  struct Pixels {
+    cairo_surface_t* surface;
+    uint32_t* origin;  // under the mask's first pixel
+    std::ptrdiff_t stride;  // in pixels
+  };
+  std::optional<Pixels> pixels_under(cairo_t* cr) const;
+  /// A colour blended straight, premultiplied ARGB32: one for every column, or one per
+  /// column of the mask.
+  struct LayerColor {
+    uint32_t color = 0;
+    const uint32_t* colors = nullptr;
+    uint32_t at(int column) const { return colors ? colors[column] : color; }
+  };
+  /// Blends into `pixels` (this mask's `pixels_under`) what `paint_spans` blends from
+  /// `line_span` in `line_color` and what `area.paint_area` blends from `area_span` in
+  /// `area_color`, the area over the line when `area_over_line` and under it else, in one
+  /// pass that reads and writes each pixel once: the same bytes as the two paints in that
+  /// order. `area` is a mask of the same size; both keep what they held, as after the
+  /// two paints.
+  template <typename LineSpans, typename AreaSpans>
+  void paint_with_area(const Pixels& pixels, const StripGrid& grid, LineSpans line_span, LayerColor line_color,
+                       CoverageMask& area, AreaSpans area_span, LayerColor area_color, bool area_over_line);
+
   /// Paints the context's source through the mask (nothing when it is empty).
   ///
   /// Where the target is an ARGB32 image painted OVER in a solid colour within a clip
@@ -106,8 +133,24 @@ private:
   /// members' data): nothing to clamp.
   static void add_inner_span(double top, double bottom, double weight, float* direct, float* steps, int& begin,
                              int& end);
-  /// Sums each pixel column of the strips' spans (see `fill_spans`), then calls
-  /// `column_done(column, begin, end)` with the rows the column holds.
+  /// The share of a pixel column that each strip over it covers: the strips from
+  /// index(column) to index(column + 1), which on the grid's 1/256 pixel lie kPerPixel
+  /// apart from column to column and overlap each column alike.
+  struct SpanWeights {
+    static constexpr int kStrips = StripGrid::kPerPixel + 1;
+    long origin, last_strip;
+    // Only the first or the last strip can miss the column, where the strips' edges fall
+    // on the pixels'.
+    long first_overlapping, last_overlapping;
+    double weights[kStrips];
+  };
+  static SpanWeights span_weights(const StripGrid& grid);
+  /// Sums `column` of the strips' spans (see `fill_spans`) and widens `begin` .. `end`
+  /// to the rows it holds.
+  template <typename Spans>
+  void sum_span_column(const SpanWeights& strips, Spans span, int column, int& begin, int& end);
+  /// Sums each pixel column of the strips' spans, then calls `column_done(column, begin,
+  /// end)` with the rows the column holds.
   template <typename Spans, typename Column>
   void sum_span_columns(const StripGrid& grid, Spans span, Column column_done);
   /// Writes rows `begin` .. `end` of `column` from the spans added, row by row.
@@ -128,15 +171,6 @@ private:
   }
   /// Clips `cr` to the rows painted.
   void place(cairo_t* cr) const;
-  /// The pixels of `cr`'s target under the mask, flushed, when it is an ARGB32 image
-  /// painted OVER within a clip of one rectangle that covers the mask: where they can be
-  /// blended straight.
-  struct Pixels {
-    cairo_surface_t* surface;
-    uint32_t* origin;  // under the mask's first pixel
-    std::ptrdiff_t stride;  // in pixels
-  };
-  std::optional<Pixels> pixels_under(cairo_t* cr) const;
   /// The pixels under the mask and the context's solid colour (premultiplied ARGB32),
   /// where `paint` blends the mask's bytes straight in that one colour.
   struct Straight {
@@ -164,10 +198,38 @@ private:
     float tops[kMostSpans], bottoms[kMostSpans], weights[kMostSpans];
     bool has_run() const { return run_bottom - run_top >= kSolidRun; }
   };
-  /// Sums each pixel column of an area's spans (see `fill_area`), then calls
-  /// `column_done(column, area_column)`.
+  /// Sums `column` of an area's spans (see `fill_area`) into `area`.
+  template <typename Spans>
+  void sum_area_column(const StripGrid& grid, Spans span, int column, AreaColumn& area);
+  /// Sums each pixel column of an area's spans, then calls `column_done(column,
+  /// area_column)`.
   template <typename Spans, typename Column>
   void sum_area_columns(const StripGrid& grid, Spans span, Column column_done);
+  /// kLayerColumns columns of a line over or under an area, summed for `paint_with_area`:
+  /// the levels of each, eight bytes a row, but for the rows of the area's runs that
+  /// every column shares and no line crosses, its body.
+  struct LayerGroup {
+    int left, width;
+    int top, bottom;  // the rows any level lies in, the runs' included
+    int line_top[kLayerColumns], line_bottom[kLayerColumns];
+    int run_top[kLayerColumns], run_bottom[kLayerColumns];  // none when empty
+    unsigned char run_level[kLayerColumns];
+    // The body, once the levels are blended, and its colours, already through their level.
+    int body_top, body_bottom;
+    uint32_t body_colors[kLayerColumns];
+  };
+  /// Makes `group` the columns from `left` on, with no level yet.
+  void start_layers(LayerGroup& group, int left);
+  /// Adds to `group`'s column `lane` the line's rows `begin` .. `end`, as summed from
+  /// its spans, and the area's column `area`.
+  void add_layers(LayerGroup& group, int lane, int begin, int end, const AreaColumn& area);
+  /// Blends `group`'s levels into `pixels` and sets them back to 0, leaving its body to
+  /// `blend_bodies`.
+  void blend_layers_of(const Pixels& pixels, LayerGroup& group, LayerColor line_color, LayerColor area_color,
+                       bool area_over_line);
+  /// Blends the bodies of the `count` groups side by side from `groups` into `pixels`:
+  /// the rows they all share at once.
+  static void blend_bodies(const Pixels& pixels, const LayerGroup* groups, int count);
   /// Sums the levels of `area`'s rows but its run from its spans, handing them to `four`
   /// as `sum_levels` does; returns a non-zero value when any is inked.
   template <typename Four>
@@ -220,6 +282,8 @@ private:
   // rows: a line crosses a tile in a band much lower than the mask, and only the bands
   // are painted.
   static constexpr int kTileWidth = 32;
+  // LayerGroups whose bodies are blended together, as wide as a tile.
+  static constexpr int kBodyGroups = kTileWidth / kLayerColumns;
   // Columns of up to this many rows are summed row by row, taller ones run by run.
   static constexpr int kShortColumn = 64;
   // Sloped parts of fewer rows than this are summed row by row, longer ones as ramps.
@@ -236,6 +300,10 @@ private:
   std::vector<unsigned char> run_level_;
   std::vector<int> core_top_;
   std::vector<int> core_bottom_;
+  // The levels of a LayerGroup's line and area, a row of eight bytes per mask row; 0 but
+  // while a group is summed.
+  std::vector<uint64_t> line_layer_;
+  std::vector<uint64_t> area_layer_;
   bool runs_ = false;
   // Whether the runs were written into the mask as well since the last fill.
   mutable bool runs_in_mask_ = false;
@@ -308,39 +376,33 @@ inline void CoverageMask::add_inner_span(double top, double bottom, double weigh
   end = std::max(end, last + (bottom > last));
 }
 
-template <typename Spans, typename Column>
-void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column column_done) {
-  // The strips from index(column) to index(column + 1), which on the grid's 1/256 pixel
-  // lie kPerPixel apart from column to column and overlap each column alike.
-  constexpr int kStrips = StripGrid::kPerPixel + 1;
-  const long origin = grid.index(0.0), last_strip = static_cast<long>(grid.count) - 1;
-  double weights[kStrips];
-  for (int k = 0; k < kStrips; ++k) {
-    const double left = grid.left(static_cast<int>(origin + k));
-    weights[k] = std::min(1.0, left + StripGrid::kWidth) - std::max(0.0, left);
-  }
-  // Only the first or the last strip can miss the column, where the strips' edges fall
-  // on the pixels'.
-  const long first_overlapping = weights[0] > 0 ? 0 : 1;
-  const long last_overlapping = weights[kStrips - 1] > 0 ? kStrips - 1 : kStrips - 2;
+template <typename Spans>
+__attribute__((always_inline)) inline void CoverageMask::sum_span_column(const SpanWeights& strips, Spans span,
+                                                                         int column, int& begin, int& end) {
   const double height = target_.height;
   const float inner_bottom = static_cast<float>(target_.height);
   float* const direct = direct_.data();
   float* const steps = steps_.data();
-  for (int column = 0; column < target_.width; ++column) {
-    const long from = origin + static_cast<long>(column) * StripGrid::kPerPixel;
-    const int first = static_cast<int>(std::max(-from, first_overlapping));
-    const int last = static_cast<int>(std::min(last_strip - from, last_overlapping));
-    int begin = target_.height, end = 0;
-    for (int k = first; k <= last; ++k) {
-      float top = 0, bottom = 0;
-      if (!span(static_cast<int>(from + k), top, bottom)) continue;
-      if (top >= 0 && bottom < inner_bottom) {
-        add_inner_span(top, bottom, weights[k], direct, steps, begin, end);
-      } else if (bottom > 0 && top < height) {
-        add_span(top, bottom, weights[k], begin, end);
-      }
+  const long from = strips.origin + static_cast<long>(column) * StripGrid::kPerPixel;
+  const int first = static_cast<int>(std::max(-from, strips.first_overlapping));
+  const int last = static_cast<int>(std::min(strips.last_strip - from, strips.last_overlapping));
+  for (int k = first; k <= last; ++k) {
+    float top = 0, bottom = 0;
+    if (!span(static_cast<int>(from + k), top, bottom)) continue;
+    if (top >= 0 && bottom < inner_bottom) {
+      add_inner_span(top, bottom, strips.weights[k], direct, steps, begin, end);
+    } else if (bottom > 0 && top < height) {
+      add_span(top, bottom, strips.weights[k], begin, end);
     }
+  }
+}
+
+template <typename Spans, typename Column>
+void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column column_done) {
+  const SpanWeights strips = span_weights(grid);
+  for (int column = 0; column < target_.width; ++column) {
+    int begin = target_.height, end = 0;
+    sum_span_column(strips, span, column, begin, end);
     column_done(column, begin, end);
   }
 }
@@ -364,44 +426,50 @@ void CoverageMask::paint_spans(cairo_t* cr, const StripGrid& grid, Spans span, c
   cairo_surface_mark_dirty(straight->pixels.surface);
 }
 
-template <typename Spans, typename Column>
-void CoverageMask::sum_area_columns(const StripGrid& grid, Spans span, Column column_done) {
+template <typename Spans>
+__attribute__((always_inline)) inline void CoverageMask::sum_area_column(const StripGrid& grid, Spans span,
+                                                                         int column, AreaColumn& area) {
   const int height = target_.height;
   const float inner_bottom = static_cast<float>(height);
   const long last_strip = static_cast<long>(grid.count) - 1;
+  const long first = std::max(0L, grid.index(column));
+  const long last = std::min(last_strip, grid.index(column + 1.0));
+  area.begin = height;
+  area.end = 0;
+  area.run_top = 0;
+  area.run_bottom = height;
+  area.run_cover = 0;
+  area.spans = 0;
+  for (long j = first; j <= last; ++j) {
+    double left = grid.left(static_cast<int>(j)), right = left + StripGrid::kWidth;
+    if (!(left < column + 1.0)) break;
+    float top = 0, bottom = 0;
+    if (!span(static_cast<int>(j), top, bottom, left, right)) continue;
+    const double weight = std::min(column + 1.0, right) - std::max<double>(column, left);
+    // Within the mask, where a bottom on its last edge adds nothing below it; NaN
+    // leaves nothing.
+    top = std::max(top, 0.0f);
+    bottom = std::min(bottom, inner_bottom);
+    if (!(top < bottom) || !(weight > 0)) continue;
+    const int top_row = static_cast<int>(top), bottom_row = static_cast<int>(bottom);
+    area.begin = std::min(area.begin, top_row);
+    area.end = std::max(area.end, bottom_row + (bottom > bottom_row));
+    // The rows this span covers wholly, but for a top on a row's edge.
+    area.run_top = std::max(area.run_top, top_row + 1);
+    area.run_bottom = std::min(area.run_bottom, bottom_row);
+    area.run_cover += static_cast<float>(weight);
+    area.tops[area.spans] = top;
+    area.bottoms[area.spans] = bottom;
+    area.weights[area.spans] = static_cast<float>(weight);
+    ++area.spans;
+  }
+}
+
+template <typename Spans, typename Column>
+void CoverageMask::sum_area_columns(const StripGrid& grid, Spans span, Column column_done) {
   AreaColumn area;
   for (int column = 0; column < target_.width; ++column) {
-    const long first = std::max(0L, grid.index(column));
-    const long last = std::min(last_strip, grid.index(column + 1.0));
-    area.begin = height;
-    area.end = 0;
-    area.run_top = 0;
-    area.run_bottom = height;
-    area.run_cover = 0;
-    area.spans = 0;
-    for (long j = first; j <= last; ++j) {
-      double left = grid.left(static_cast<int>(j)), right = left + StripGrid::kWidth;
-      if (!(left < column + 1.0)) break;
-      float top = 0, bottom = 0;
-      if (!span(static_cast<int>(j), top, bottom, left, right)) continue;
-      const double weight = std::min(column + 1.0, right) - std::max<double>(column, left);
-      // Within the mask, where a bottom on its last edge adds nothing below it; NaN
-      // leaves nothing.
-      top = std::max(top, 0.0f);
-      bottom = std::min(bottom, inner_bottom);
-      if (!(top < bottom) || !(weight > 0)) continue;
-      const int top_row = static_cast<int>(top), bottom_row = static_cast<int>(bottom);
-      area.begin = std::min(area.begin, top_row);
-      area.end = std::max(area.end, bottom_row + (bottom > bottom_row));
-      // The rows this span covers wholly, but for a top on a row's edge.
-      area.run_top = std::max(area.run_top, top_row + 1);
-      area.run_bottom = std::min(area.run_bottom, bottom_row);
-      area.run_cover += static_cast<float>(weight);
-      area.tops[area.spans] = top;
-      area.bottoms[area.spans] = bottom;
-      area.weights[area.spans] = static_cast<float>(weight);
-      ++area.spans;
-    }
+    sum_area_column(grid, span, column, area);
     column_done(column, area);
   }
 }
@@ -428,6 +496,33 @@ void CoverageMask::paint_area(cairo_t* cr, const StripGrid& grid, Spans span, co
   // held.
   runs_in_mask_ = true;
   cairo_surface_mark_dirty(straight->pixels.surface);
+}
+
+template <typename LineSpans, typename AreaSpans>
+void CoverageMask::paint_with_area(const Pixels& pixels, const StripGrid& grid, LineSpans line_span,
+                                   LayerColor line_color, CoverageMask& area, AreaSpans area_span,
+                                   LayerColor area_color, bool area_over_line) {
+  const SpanWeights strips = span_weights(grid);
+  LayerGroup groups[kBodyGroups];
+  AreaColumn area_column;
+  for (int tile = 0; tile < target_.width; tile += kTileWidth) {
+    int count = 0;
+    for (int left = tile; left < std::min(target_.width, tile + kTileWidth); left += kLayerColumns, ++count) {
+      LayerGroup& group = groups[count];
+      start_layers(group, left);
+      for (int lane = 0; lane < group.width; ++lane) {
+        int begin = target_.height, end = 0;
+        sum_span_column(strips, line_span, left + lane, begin, end);
+        area.sum_area_column(grid, area_span, left + lane, area_column);
+        add_layers(group, lane, begin, end, area_column);
+      }
+      blend_layers_of(pixels, group, line_color, area_color, area_over_line);
+    }
+    blend_bodies(pixels, groups, count);
+  }
+  // As after `paint_area`: the next fill clears its runs' rows whatever they held.
+  area.runs_in_mask_ = true;
+  cairo_surface_mark_dirty(pixels.surface);
 }
 
 template <typename Profiles>

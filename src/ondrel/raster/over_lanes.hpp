@@ -93,19 +93,24 @@ struct ColumnPixels {
 };
 
 #if defined(__SSE2__)
-// Four pixels from `i` through `four_levels`, one byte each, the first in the lowest.
-template <typename Pixels, typename Colors>
-inline void through_four(Pixels pixels, int i, uint32_t four_levels, Colors colors) {
+// Four pixels `below` under `four_colors` through `four_levels`, one byte each, the
+// first in the lowest.
+inline __m128i over_through(__m128i below, uint32_t four_levels, __m128i four_colors) {
   const __m128i zero = _mm_setzero_si128();
   // Each level in the four bytes of its pixel.
   __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four_levels));
   spread = _mm_unpacklo_epi8(spread, spread);
   spread = _mm_unpacklo_epi16(spread, spread);
-  const __m128i four_colors = colors.four(i);
   const __m128i color_low = times_wide(_mm_unpacklo_epi8(four_colors, zero), _mm_unpacklo_epi8(spread, zero));
   const __m128i color_high = times_wide(_mm_unpackhi_epi8(four_colors, zero), _mm_unpackhi_epi8(spread, zero));
-  pixels.put_four(i, over_four(pixels.four(i), _mm_packus_epi16(color_low, color_high),
-                               transparencies_wide(color_low), transparencies_wide(color_high)));
+  return over_four(below, _mm_packus_epi16(color_low, color_high), transparencies_wide(color_low),
+                   transparencies_wide(color_high));
+}
+
+// Four pixels from `i` through `four_levels`, as `over_through`.
+template <typename Pixels, typename Colors>
+inline void through_four(Pixels pixels, int i, uint32_t four_levels, Colors colors) {
+  pixels.put_four(i, over_through(pixels.four(i), four_levels, colors.four(i)));
 }
 #endif
 

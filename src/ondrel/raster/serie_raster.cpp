@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <ondrel/raster/envelope_stroke.hpp>
 
@@ -88,6 +89,15 @@ void SerieRaster::fill_under(double baseline) { fill_.fill_area(grid_, fill_span
 
 void SerieRaster::paint_fill_under(cairo_t* cr, double baseline, const uint32_t* colors) {
   fill_.paint_area(cr, grid_, fill_spans(baseline), colors);
+}
+
+bool SerieRaster::paint_line_and_fill(cairo_t* cr, double baseline, CoverageMask::LayerColor line,
+                                      CoverageMask::LayerColor fill, bool fill_over_line) {
+  const std::optional<CoverageMask::Pixels> pixels = line_.pixels_under(cr);
+  if (!pixels) return false;
+  stroke_dense();
+  line_.paint_with_area(*pixels, grid_, spans_of(spans_), line, fill_, fill_spans(baseline), fill, fill_over_line);
+  return true;
 }
 
 void SerieRaster::start_bars(const RasterTarget& target, const TimeScale& mapping, double baseline) {

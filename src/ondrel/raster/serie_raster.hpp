@@ -44,6 +44,13 @@ public:
   /// `colors`, when given, as `CoverageMask::paint_in_columns`); where it blends
   /// straight into the image it leaves the fill mask empty.
   void paint_fill_under(cairo_t* cr, double baseline, const uint32_t* colors = nullptr);
+  /// Paints what the pen drew in `line` and the area between the centre line and
+  /// `baseline` (user y) in `fill` in one pass over the pixels, as `paint_stroke` and
+  /// `paint_fill_under` in those colours would in that order (the fill over the line,
+  /// with `fill_over_line`) or the other. Only where they blend straight into the image
+  /// (the pen started `with_fill`): false, painting nothing, else.
+  bool paint_line_and_fill(cairo_t* cr, double baseline, CoverageMask::LayerColor line, CoverageMask::LayerColor fill,
+                           bool fill_over_line);
 
   /// Empties the fill mask for bars standing on `baseline` (user y) at `target`,
   /// anchored to `mapping`.

@@ -34,6 +34,18 @@ ONDREL_AVX2 inline __m256i over_eight(__m256i below, __m256i color, __m256i left
   return _mm256_adds_epu8(color, _mm256_packus_epi16(low, high));
 }
 
+// Eight pixels `below` under `colors` through `levels`, a byte each from the first: as
+// over_through, the levels spread over the bytes of their pixels.
+ONDREL_AVX2 inline __m256i over_through_eight(__m256i below, const uint64_t* levels, __m256i colors) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(levels));
+  const __m128i twice = _mm_unpacklo_epi8(bytes, bytes);
+  const __m256i spread = _mm256_set_m128i(_mm_unpackhi_epi16(twice, twice), _mm_unpacklo_epi16(twice, twice));
+  const __m256i low = times_wider(_mm256_unpacklo_epi8(colors, zero), _mm256_unpacklo_epi8(spread, zero));
+  const __m256i high = times_wider(_mm256_unpackhi_epi8(colors, zero), _mm256_unpackhi_epi8(spread, zero));
+  return over_eight(below, _mm256_packus_epi16(low, high), transparencies_wider(low), transparencies_wider(high));
+}
+
 // Up to `kEights` eights of columns from `x` on, and a four after them where
 // `four` says so: their colours and what they leave of the pixels below taken once for
 // all the rows.
@@ -84,6 +96,23 @@ ONDREL_AVX2 void blend_block_wide(uint32_t* pixels, std::ptrdiff_t stride, const
     x += 8 * eights + (four ? 4 : 0);
   }
   for (; x < width; ++x) blend_column(pixels + x, stride, rows, SolidOver::scaled(colors[x]));
+}
+
+ONDREL_AVX2 void blend_layers_wide(uint32_t* pixels, std::ptrdiff_t stride, uint64_t* under_levels,
+                                   uint64_t* over_levels, const uint32_t* under_colors, const uint32_t* over_colors,
+                                   int rows) {
+  const __m256i under_color = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under_colors));
+  const __m256i over_color = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(over_colors));
+  for (int y = 0; y < rows; ++y, pixels += stride) {
+    const uint64_t under = under_levels[y], over = over_levels[y];
+    if ((under | over) == 0) continue;  // most rows of a line's bounds
+    auto* const eight = reinterpret_cast<__m256i*>(pixels);
+    __m256i blended = _mm256_loadu_si256(eight);
+    if (under != 0) blended = over_through_eight(blended, &under_levels[y], under_color);
+    if (over != 0) blended = over_through_eight(blended, &over_levels[y], over_color);
+    _mm256_storeu_si256(eight, blended);
+    under_levels[y] = over_levels[y] = 0;
+  }
 }
 
 }  // namespace Ondrel::detail

@@ -16,6 +16,10 @@ bool wide_blends_available();
 
 /// `blend_block` eight pixels at a time; only where `wide_blends_available()`.
 void blend_block_wide(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors, int width, int rows);
+/// `blend_layers` over eight columns, eight pixels at a time; only where
+/// `wide_blends_available()`.
+void blend_layers_wide(uint32_t* pixels, std::ptrdiff_t stride, uint64_t* under_levels, uint64_t* over_levels,
+                       const uint32_t* under_colors, const uint32_t* over_colors, int rows);
 #endif
 
 }  // namespace Ondrel::detail

@@ -18,11 +18,17 @@ double atop_component(double below, double above, double below_alpha, double abo
                                        pixman_times(pixman_channel(below), 255 - pixman_channel(above_alpha))));
 }
 
-uint32_t argb32(const Premultiplied& c) { return pixman_argb32(c.red, c.green, c.blue, c.alpha); }
-
 Premultiplied mix(const Premultiplied& a, const Premultiplied& b, double t) {
   return {a.red + (b.red - a.red) * t, a.green + (b.green - a.green) * t, a.blue + (b.blue - a.blue) * t,
           a.alpha + (b.alpha - a.alpha) * t};
+}
+
+// The colour `paint_solid` paints `color` in, as pixman takes it from the source it sets.
+uint32_t solid_argb32(const Premultiplied& color) {
+  if (color.alpha <= 0) return 0;
+  const double alpha = std::min(color.alpha, 1.0);
+  const auto component = [&](double c) { return std::clamp(c / color.alpha, 0.0, 1.0) * alpha; };
+  return pixman_argb32(component(color.red), component(color.green), component(color.blue), alpha);
 }
 
 // Paints through `paint()` in `color`, the source left as it was.
@@ -37,6 +43,8 @@ void paint_solid(cairo_t* cr, const Premultiplied& color, Paint paint) {
 }
 
 }  // namespace
+
+uint32_t argb32(const Premultiplied& c) { return pixman_argb32(c.red, c.green, c.blue, c.alpha); }
 
 Premultiplied premultiplied(double red, double green, double blue, double alpha) {
   if (std::isnan(red) || std::isnan(green) || std::isnan(blue) || std::isnan(alpha)) return {};
@@ -73,6 +81,8 @@ void ColumnShades::reset(const RasterTarget& target, double top, double bottom) 
     row_ = target.width > 0 ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, target.width, 1) : nullptr;
   }
   target_ = target;
+  fill_row_.resize(target.width);
+  line_row_.resize(target.width);
   top_ = std::min(top, bottom);
   bottom_ = std::max(top, bottom);
   cover_.assign(target.width, 0);
@@ -97,14 +107,18 @@ bool ColumnShades::beyond_rows(cairo_t* cr, cairo_rectangle_t& clip) const {
   return y0 < top_ || y1 > bottom_;
 }
 
-const uint32_t* ColumnShades::set_row_source(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside) {
-  cairo_surface_flush(row_);
-  auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(row_));
+void ColumnShades::shade_row(uint32_t* row, const Premultiplied& outside, const Premultiplied& inside) const {
   const uint32_t plain = argb32(outside), full = argb32(inside);
   for (int column = 0; column < target_.width; ++column) {
     const float c = cover_[column];
-    pixels[column] = c <= 0 ? plain : c >= 1 ? full : argb32(mix(outside, inside, c));
+    row[column] = c <= 0 ? plain : c >= 1 ? full : argb32(mix(outside, inside, c));
   }
+}
+
+const uint32_t* ColumnShades::set_row_source(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside) {
+  cairo_surface_flush(row_);
+  auto* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(row_));
+  shade_row(pixels, outside, inside);
   cairo_surface_mark_dirty(row_);
   cairo_identity_matrix(cr);
   cairo_surface_set_device_scale(row_, target_.device_scale, target_.device_scale);
@@ -181,6 +195,24 @@ void ColumnShades::paint_fill_under(cairo_t* cr, SerieRaster& raster, double bas
         raster.fill_under(baseline);
         return raster.fill_mask();
       });
+}
+
+bool ColumnShades::paint_fill_and_stroke(cairo_t* cr, SerieRaster& raster, double baseline,
+                                         const Premultiplied& fill_outside, const Premultiplied& fill_inside,
+                                         const Premultiplied& line_outside, const Premultiplied& line_inside) {
+  CoverageMask::LayerColor fill, line;
+  if (!shaded()) {
+    fill.color = solid_argb32(fill_outside);
+    line.color = solid_argb32(line_outside);
+  } else {
+    cairo_rectangle_t clip;
+    if (beyond_rows(cr, clip)) return false;
+    shade_row(fill_row_.data(), fill_outside, fill_inside);
+    shade_row(line_row_.data(), line_outside, line_inside);
+    fill.colors = fill_row_.data();
+    line.colors = line_row_.data();
+  }
+  return raster.paint_line_and_fill(cr, baseline, line, fill, false);
 }
 
 }  // namespace Ondrel::detail

@@ -28,6 +28,8 @@ Premultiplied atop(const Premultiplied& below, const Premultiplied& above);
 Premultiplied over(const Premultiplied& above, const Premultiplied& below);
 /// The colour `cr`'s source has when it is a solid colour, premultiplied; false otherwise.
 bool solid_source(cairo_t* cr, Premultiplied& color);
+/// `c` in premultiplied ARGB32, as pixman takes it from Cairo.
+uint32_t argb32(const Premultiplied& c);
 
 /// How much of each pixel column of a frame's masks the passages through a band cover,
 /// and the painting of a mask in a colour that goes, column by column, from one colour
@@ -63,6 +65,13 @@ public:
   /// y), painted as `paint` paints its fill mask.
   void paint_fill_under(cairo_t* cr, SerieRaster& raster, double baseline, const Premultiplied& outside,
                         const Premultiplied& inside);
+  /// As `paint_fill_under` in `fill_outside` and `fill_inside` and then `paint_stroke` in
+  /// `line_outside` and `line_inside`, in one pass over the pixels where both blend
+  /// straight into the image (SerieRaster::paint_line_and_fill); false, painting nothing,
+  /// else.
+  bool paint_fill_and_stroke(cairo_t* cr, SerieRaster& raster, double baseline, const Premultiplied& fill_outside,
+                             const Premultiplied& fill_inside, const Premultiplied& line_outside,
+                             const Premultiplied& line_inside);
 
 private:
   void add(double left, double right);  // mask x
@@ -86,6 +95,8 @@ private:
   /// Fills the row and makes it the source under the identity matrix, where it lies
   /// under the masks' columns; returns the row's colours.
   const uint32_t* set_row_source(cairo_t* cr, const Premultiplied& outside, const Premultiplied& inside);
+  /// Writes the colour of each column into `row` (premultiplied ARGB32, as wide as the masks).
+  void shade_row(uint32_t* row, const Premultiplied& outside, const Premultiplied& inside) const;
 
   RasterTarget target_;
   double top_ = 0, bottom_ = 0;
@@ -94,6 +105,9 @@ private:
   double pending_left_ = 0, pending_right_ = 0;
   bool pending_ = false;
   cairo_surface_t* row_ = nullptr;  // one ARGB32 row, as wide as the mask
+  // The colours of a fill and its line painted at once, per mask column.
+  std::vector<uint32_t> fill_row_;
+  std::vector<uint32_t> line_row_;
 };
 
 // Inline: a noisy band adds thousands of passages a frame, most a sliver of one column.

@@ -4,6 +4,7 @@
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/serie_raster.hpp>
 #include <ondrel/renderers/area.hpp>
+#include <ondrel/renderers/column_shades.hpp>
 #include <ondrel/renderers/debug_outline.hpp>
 #include <ondrel/renderers/path_pens.hpp>
 #include <ondrel/style/rgba.hpp>
@@ -49,9 +50,23 @@ detail::SerieRaster& SerieRenderer::raster() {
 void SerieRenderer::paint_line_and_area_masks(const Cairo::RefPtr<Cairo::Context>& ctx, double baseline_y,
                                               double area_alpha) {
   detail::SerieRaster& masks = raster();
-  masks.paint_stroke(ctx->cobj());
+  cairo_t* const cr = ctx->cobj();
+  // Both in one pass where both colours are solid and blend straight into the image.
+  cairo_pattern_t* const line_source = cairo_pattern_reference(cairo_get_source(cr));
+  detail::Premultiplied line, fill;
+  const bool line_solid = detail::solid_source(cr, line);
   Area::set_fill_source(ctx, get_main_color(), area_alpha);
-  masks.paint_fill_under(ctx->cobj(), baseline_y);
+  const bool at_once = line_solid && detail::solid_source(cr, fill) &&
+                       masks.paint_line_and_fill(cr, baseline_y, {detail::argb32(line)}, {detail::argb32(fill)}, true);
+  if (!at_once) {
+    cairo_pattern_t* const fill_source = cairo_pattern_reference(cairo_get_source(cr));
+    cairo_set_source(cr, line_source);
+    masks.paint_stroke(cr);
+    cairo_set_source(cr, fill_source);
+    cairo_pattern_destroy(fill_source);
+    masks.paint_fill_under(cr, baseline_y);
+  }
+  cairo_pattern_destroy(line_source);
 }
 
 void SerieRenderer::set_visible(bool visible) {

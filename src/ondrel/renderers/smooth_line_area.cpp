@@ -104,8 +104,11 @@ void SmoothLineArea::draw_by_masks(const Cairo::RefPtr<Cairo::Context>& ctx, con
   const detail::Premultiplied area = premultiplied_color(region->get_area_color());
   const detail::Premultiplied line_inside = detail::atop(line, over), fill_inside = detail::atop(fill, over);
   if (fill_and_line_commute(fill, line)) {
-    // The fill over the region's area colour in one pass, then the curve.
-    shades.paint_fill_under(ctx->cobj(), masks, baseline, fill, detail::over(fill_inside, area));
+    // The fill over the region's area colour in one pass, then the curve: both at once
+    // where they can be.
+    const detail::Premultiplied fill_over_area = detail::over(fill_inside, area);
+    if (shades.paint_fill_and_stroke(ctx->cobj(), masks, baseline, fill, fill_over_area, line, line_inside)) return;
+    shades.paint_fill_under(ctx->cobj(), masks, baseline, fill, fill_over_area);
     shades.paint_stroke(ctx->cobj(), masks, line, line_inside);
     return;
   }
