@@ -943,6 +943,36 @@ TEST(LineMasks, DroppingTheOldestValuesLeavesTheRestOfTheLineAsItWas) {
   EXPECT_EQ(differing, 0);
 }
 
+TEST(LineMasks, AFrameOfOtherValuesShowsNothingOfTheLineBefore) {
+  // The renderer keeps its strips from frame to frame: those a dense line filled must be
+  // empty again for the next line, far above it.
+  const double newest = pinned_newest_timestamp();
+  auto config = slow_layout(kXMax);
+  auto values = noisy(newest, 100, 360 * 100, 360 * 100);
+  auto renderer = Line::create(values);
+  const auto draw = [&](const Glib::RefPtr<Line>& line, Canvas& fast) {
+    Canvas exact(400, 300);
+    draw_both_ways(fast, exact, newest, 0.3, [&](const Cairo::RefPtr<Cairo::Context>& ctx) { line->draw(ctx, config); });
+  };
+  Canvas before(400, 300);
+  draw(renderer, before);
+  const Glib::RefPtr<Values> others = noisy(newest, 100, 360 * 100, 360 * 100);
+  values->clear();
+  for (const TimestampedValue& value : *others.operator->()) values->add({value.timestamp, value.value + 40});
+  Canvas after(400, 300), afresh(400, 300);
+  draw(renderer, after);
+  draw(Line::create(values), afresh);
+  int differing = 0, inked = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      differing += after.at(x, y).alpha != afresh.at(x, y).alpha;
+      inked += after.at(x, y).alpha > 0;
+    }
+  }
+  EXPECT_GT(inked, 0);
+  EXPECT_EQ(differing, 0);
+}
+
 TEST(LineMasks, ALineOfNoWidthPaintsNothingAsCairosStrokeDoes) {
   const double newest = pinned_newest_timestamp();
   auto config = slow_layout(kXMax);
