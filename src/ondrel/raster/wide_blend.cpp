@@ -35,7 +35,7 @@ ONDREL_AVX2 inline __m256i over_eight(__m256i below, __m256i color, __m256i left
 }
 
 // Eight pixels `below` under `colors` through `levels`, a byte each from the first: as
-// over_through, the levels spread over the bytes of their pixels.
+// through_levels and over_four, the levels spread over the bytes of their pixels.
 ONDREL_AVX2 inline __m256i over_through_eight(__m256i below, const uint64_t* levels, __m256i colors) {
   const __m256i zero = _mm256_setzero_si256();
   const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(levels));
