@@ -158,6 +158,16 @@ double cubic_t_of(double a, double b, double c, double d, double value) {
   return (low + high) / 2;
 }
 
+// A smoothed line's curve from (x0, y0) to (x1, y1).
+BezierCurve smoothed_curve(double x0, double y0, double x1, double y1) {
+  Point from{}, to{};
+  from.x = x0;
+  from.y = y0;
+  to.x = x1;
+  to.y = y1;
+  return build_bezier_curve_from_points(from, to);
+}
+
 // How far (x, y) lies from the cubic `k`, monotonic in x and y, at most: the lesser of
 // its distances from the curve across and up or down.
 double distance_from_cubic(const detail::Knots& k, double x, double y) {
@@ -189,12 +199,7 @@ TEST(StripEdgeCrossings, EachEdgeBetweenTheEndsAtTheCurvesOwnHeight) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Point from{}, to{};
-    from.x = c.x0;
-    from.y = c.y0;
-    to.x = c.x1;
-    to.y = c.y1;
-    const BezierCurve curve = build_bezier_curve_from_points(from, to);
+    const BezierCurve curve = smoothed_curve(c.x0, c.y0, c.x1, c.y1);
     const auto on_grid = [](const Coord& p) {
       return detail::Knot{detail::RasterTarget::on_grid(p.x), detail::RasterTarget::on_grid(p.y)};
     };
@@ -275,12 +280,7 @@ TEST(StripPen, TracesANarrowCurveAsThePolylineThroughItsCrossings) {
     points.emplace_back(c.x0, c.y0);
     pen.move_to(points[0].first, points[0].second);
     for (std::size_t i = 1; i < points.size(); ++i) pen.line_to(points[i].first, points[i].second);
-    Point from{}, to{};
-    from.x = c.x0;
-    from.y = c.y0;
-    to.x = c.x1;
-    to.y = c.y1;
-    const BezierCurve curve = build_bezier_curve_from_points(from, to);
+    const BezierCurve curve = smoothed_curve(c.x0, c.y0, c.x1, c.y1);
     pen.curve_to(curve.c1.x, curve.c1.y, curve.c2.x, curve.c2.y, curve.c3.x, curve.c3.y);
     const detail::Knots k{{c.x0, c.y0}, {curve.c1.x, curve.c1.y}, {curve.c2.x, curve.c2.y}, {c.x1, c.y1}};
     ASSERT_TRUE(detail::is_smoothed_curve(k));
@@ -940,6 +940,36 @@ TEST(LineMasks, DroppingTheOldestValuesLeavesTheRestOfTheLineAsItWas) {
   for (int y = 0; y < 300; ++y) {
     for (int x = 100; x < 400; ++x) differing += std::abs(pictures[0].at(x, y).alpha - pictures[1].at(x, y).alpha) > 1;
   }
+  EXPECT_EQ(differing, 0);
+}
+
+TEST(LineMasks, AFrameOfOtherValuesShowsNothingOfTheLineBefore) {
+  // The renderer keeps its strips from frame to frame: those a dense line filled must be
+  // empty again for the next line, far above it.
+  const double newest = pinned_newest_timestamp();
+  auto config = slow_layout(kXMax);
+  auto values = noisy(newest, 100, 360 * 100, 360 * 100);
+  auto renderer = Line::create(values);
+  const auto draw = [&](const Glib::RefPtr<Line>& line, Canvas& fast) {
+    Canvas exact(400, 300);
+    draw_both_ways(fast, exact, newest, 0.3, [&](const Cairo::RefPtr<Cairo::Context>& ctx) { line->draw(ctx, config); });
+  };
+  Canvas before(400, 300);
+  draw(renderer, before);
+  const Glib::RefPtr<Values> others = noisy(newest, 100, 360 * 100, 360 * 100);
+  values->clear();
+  for (const TimestampedValue& value : *others.operator->()) values->add({value.timestamp, value.value + 40});
+  Canvas after(400, 300), afresh(400, 300);
+  draw(renderer, after);
+  draw(Line::create(values), afresh);
+  int differing = 0, inked = 0;
+  for (int y = 0; y < 300; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      differing += after.at(x, y).alpha != afresh.at(x, y).alpha;
+      inked += after.at(x, y).alpha > 0;
+    }
+  }
+  EXPECT_GT(inked, 0);
   EXPECT_EQ(differing, 0);
 }
 

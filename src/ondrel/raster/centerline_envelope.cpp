@@ -8,7 +8,13 @@ namespace Ondrel::detail {
 
 void CenterlineEnvelope::reset(const StripGrid& grid) {
   grid_ = grid;
-  strips_.assign(grid.count, Strip{HUGE_VALF, -HUGE_VALF, 0, 0, 0, 0, 0, 0});
+  const Strip nothing{HUGE_VALF, -HUGE_VALF, 0, 0, 0, 0, 0, 0};
+  if (static_cast<int>(strips_.size()) == grid.count) {
+    // Only the strips the last frame filled hold anything: a sparse line fills none.
+    std::fill(strips_.begin() + begin_, strips_.begin() + std::max(begin_, end_), nothing);
+  } else {
+    strips_.assign(grid.count, nothing);
+  }
   begin_ = grid.count;
   end_ = 0;
 }

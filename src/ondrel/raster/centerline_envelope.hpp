@@ -68,17 +68,20 @@ public:
   /// grid; between each two of its points the line rises or falls monotonically, as a
   /// smoothed line's curve does, so that a strip's extremes lie at the points it holds.
   void add_crossings(long j, const float* ys, int n, float x, float y) {
-    if (n > 0) {
-      float edge = static_cast<float>(grid_.left(static_cast<int>(j) + 1));
-      put(j, edge, ys[0]);
-      for (int i = 1; i < n; ++i) {
-        const float next = static_cast<float>(grid_.left(static_cast<int>(j) + i + 1));
-        put_crossing(j + i, edge, ys[i - 1], next, ys[i]);
-        edge = next;
-      }
-      put(j + n, edge, ys[n - 1]);
+    if (n == 0) {
+      put(j, x, y);
+      return;
     }
-    put(j + n, x, y);
+    double edge = grid_.left(static_cast<int>(j) + 1);
+    float from = static_cast<float>(edge);
+    put(j, from, ys[0]);
+    for (int i = 1; i < n; ++i) {
+      edge += StripGrid::kWidth;  // exact on the 1/256 pixel grid
+      const float to = static_cast<float>(edge);
+      put_crossing(j + i, from, ys[i - 1], to, ys[i]);
+      from = to;
+    }
+    put_crossing(j + n, from, ys[n - 1], x, y);
   }
 
   /// Takes into strip `j`, which holds something already, the points that `part` sums up

@@ -29,14 +29,23 @@ struct RasterTarget {
   /// Positions on the grid of 1/256 pixel that Cairo rounds paths to, so that a drift far
   /// below it, as between two frames of a still chart, paints the same pixels.
   static double on_grid(double mask_position) {
-    const double steps = mask_position * 256;
+    int64_t steps = 0;
+    return grid_steps(mask_position, steps) ? static_cast<double>(steps) / 256 : mask_position;
+  }
+  /// The steps of 1/256 pixel that `on_grid` rounds `mask_position` to; false where it
+  /// leaves the position as it is.
+  static bool grid_steps(double mask_position, int64_t& steps) {
+    const double scaled = mask_position * 256;
     // A conversion to an integer, which needs no call; far-away positions stay as they are.
-    if (!(std::abs(steps) < 1e15)) return mask_position;
-    return static_cast<double>(static_cast<int64_t>(steps + (steps < 0 ? -0.5 : 0.5))) / 256;
+    if (!(std::abs(scaled) < 1e15)) return false;
+    steps = static_cast<int64_t>(scaled + (scaled < 0 ? -0.5 : 0.5));
+    return true;
   }
   /// Before rounding: x is rounded along with the strips (`StripGrid::snap`).
   double mask_x(double user_x) const { return user_x * scale + x0; }
-  double mask_y(double user_y) const { return on_grid(user_y * scale + y0); }
+  double mask_y(double user_y) const { return on_grid(unrounded_mask_y(user_y)); }
+  /// `mask_y` before it is rounded to the grid.
+  double unrounded_mask_y(double user_y) const { return user_y * scale + y0; }
 };
 
 /// Whether `surface` is made of pixels Cairo rasterizes into: an image or an X window,

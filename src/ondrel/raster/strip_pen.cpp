@@ -44,32 +44,61 @@ void StripPen::move_to(double x, double y) {
   y_ = target_.mask_y(y);
 }
 
+namespace {
+
+// A control point's coordinate, as the pen's mask_x or mask_y places it, with its steps
+// where FixedKnots holds them: one rounding gives both.
+struct GridCoordinate {
+  double at;
+  int64_t steps;
+  bool fixed;
+
+  static GridCoordinate of(int64_t steps) {
+    constexpr auto kReach = static_cast<int64_t>(cubic_chords::kReach);
+    return {static_cast<double>(steps) / 256, steps, steps > -kReach && steps < kReach};
+  }
+};
+
+}  // namespace
+
 void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!has_point_) move_to(x1, y1);
+  const auto x_on_grid = [this](double user_x) {
+    const double x = target_.mask_x(user_x);
+    int64_t steps = 0;
+    return grid_.snap_steps(x, steps) ? GridCoordinate::of(steps) : GridCoordinate{grid_.snap(x), 0, false};
+  };
+  const auto y_on_grid = [this](double user_y) {
+    const double y = target_.unrounded_mask_y(user_y);
+    int64_t steps = 0;
+    return RasterTarget::grid_steps(y, steps) ? GridCoordinate::of(steps) : GridCoordinate{y, 0, false};
+  };
   const double ax = x_, ay = y_;
-  const double dx = mask_x(x3), dy = target_.mask_y(y3);
+  const GridCoordinate dx = x_on_grid(x3), dy = y_on_grid(y3);
   // Whether the curve is narrow or hidden, from its control points' x on the grid: most
   // curves of a dense line are, and need no more. Inner control points within the ends,
   // as those of a smoothed line, make it narrow exactly where its chord is (`to`,
   // `take_dense`).
-  const double bx = mask_x(x1), cx = mask_x(x2);
-  const double left = std::min({ax, bx, cx, dx}), right = std::max({ax, bx, cx, dx});
+  const GridCoordinate bx = x_on_grid(x1), cx = x_on_grid(x2);
+  const double left = std::min({ax, bx.at, cx.at, dx.at}), right = std::max({ax, bx.at, cx.at, dx.at});
   const double width = right - left;
   if (width < (traces_curves_ ? kDenseWidth : kChordWidth) || right < low_ || left > high_ || !std::isfinite(width)) {
-    to(dx, dy);
+    to(dx.at, dy.at);
     return;
   }
-  const double by = target_.mask_y(y1), cy = target_.mask_y(y2);
-  const Knots knots{{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}};
+  // A smoothed line's second control point lies at the height of its end.
+  const GridCoordinate by = y_on_grid(y1), cy = y2 == y3 ? dy : y_on_grid(y2);
+  const Knots knots{{ax, ay}, {bx.at, by.at}, {cx.at, cy.at}, {dx.at, dy.at}};
   auto chord_to = [this](double x, double y) { to(x, y, true); };
-  FixedKnots fixed;
-  const bool on_grid = FixedKnots::of(knots, fixed);
+  FixedKnots fixed{0, 0, bx.steps, by.steps, cx.steps, cy.steps, dx.steps, dy.steps};
+  const bool on_grid = bx.fixed && by.fixed && cx.fixed && cy.fixed && dx.fixed && dy.fixed &&
+                       cubic_chords::step_of(ax, fixed.ax) && cubic_chords::step_of(ay, fixed.ay);
   if (on_grid && traces_curves_ && width < kTracedWidth && is_smoothed_curve(knots)) {
     trace_across_strips(knots, fixed);
     return;
   }
   if (width < kChordWidth) {
-    to(dx, dy);
+    to(dx.at, dy.at);
     return;
   }
   if (on_grid) {
