@@ -459,17 +459,15 @@ void CoverageMask::blend_span_column(const Straight& straight, int column, int b
 
 namespace {
 
-// The levels of rows `from` .. `to` of an area's column (CoverageMask::AreaColumn), four
-// rows at a time, handed to `four` as `sum_levels` hands them: each row covered by every
-// span's share of it.
-template <typename AreaColumn, typename Four>
-uint32_t area_levels(const AreaColumn& area, int from, int to, Four four) {
-  uint32_t inked = 0;
-  if (from >= to) return inked;
 #if defined(__SSE2__)
+// `area_levels` over `kSpans` spans when given (the loop over them unrolled), else
+// over the area's own count.
+template <int kSpans, typename AreaColumn, typename Four>
+uint32_t area_levels_over(const AreaColumn& area, int from, int to, Four four) {
+  uint32_t inked = 0;
   const __m128 none = _mm_setzero_ps(), one = _mm_set1_ps(1), scale = _mm_set1_ps(255), half = _mm_set1_ps(0.5f);
   const __m128 offsets = _mm_setr_ps(0, 1, 2, 3);
-  const int spans = area.spans;
+  const int spans = kSpans > 0 ? kSpans : area.spans;
   __m128 tops[AreaColumn::kMostSpans], bottoms[AreaColumn::kMostSpans], weights[AreaColumn::kMostSpans];
   for (int k = 0; k < spans; ++k) {
     tops[k] = _mm_set1_ps(area.tops[k]);
@@ -491,7 +489,22 @@ uint32_t area_levels(const AreaColumn& area, int from, int to, Four four) {
     inked |= bytes;
     four(y, bytes, rows_left < 4 ? rows_left : 4);
   }
+  return inked;
+}
+#endif
+
+// The levels of rows `from` .. `to` of an area's column (CoverageMask::AreaColumn), four
+// rows at a time, handed to `four` as `sum_levels` hands them: each row covered by every
+// span's share of it.
+template <typename AreaColumn, typename Four>
+uint32_t area_levels(const AreaColumn& area, int from, int to, Four four) {
+  if (from >= to) return 0;
+#if defined(__SSE2__)
+  // Most columns hold all the strips over them.
+  if (area.spans == AreaColumn::kMostSpans) return area_levels_over<AreaColumn::kMostSpans>(area, from, to, four);
+  return area_levels_over<0>(area, from, to, four);
 #else
+  uint32_t inked = 0;
   for (int y = from; y < to; y += 4) {
     const int rows = std::min(4, to - y);
     uint32_t bytes = 0;
@@ -506,8 +519,8 @@ uint32_t area_levels(const AreaColumn& area, int from, int to, Four four) {
     inked |= bytes;
     four(y, bytes, rows);
   }
-#endif
   return inked;
+#endif
 }
 
 }  // namespace

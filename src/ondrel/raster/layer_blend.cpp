@@ -30,8 +30,8 @@ void four_layers(uint32_t* pixels, int count, uint32_t under, uint32_t over, __m
                  __m128i over_colors) {
   if ((under | over) == 0) return;
   const auto blend = [&](__m128i four) {
-    if (under != 0) four = over_through(four, under, under_colors);
-    if (over != 0) four = over_through(four, over, over_colors);
+    if (under != 0) four = over_four(four, through_levels(under, under_colors));
+    if (over != 0) four = over_four(four, through_levels(over, over_colors));
     return four;
   };
   if (count == 4) {

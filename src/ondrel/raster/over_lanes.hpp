@@ -93,9 +93,12 @@ struct ColumnPixels {
 };
 
 #if defined(__SSE2__)
-// Four pixels `below` under `four_colors` through `four_levels`, one byte each, the
-// first in the lowest.
-inline __m128i over_through(__m128i below, uint32_t four_levels, __m128i four_colors) {
+// Four colours through four levels, ready for `over_four`: the colours scaled, and what
+// they leave of the pixels below in 16-bit lanes.
+struct ThroughFour {
+  __m128i color, left_low, left_high;
+};
+inline ThroughFour through_levels(uint32_t four_levels, __m128i four_colors) {
   const __m128i zero = _mm_setzero_si128();
   // Each level in the four bytes of its pixel.
   __m128i spread = _mm_cvtsi32_si128(static_cast<int>(four_levels));
@@ -103,14 +106,17 @@ inline __m128i over_through(__m128i below, uint32_t four_levels, __m128i four_co
   spread = _mm_unpacklo_epi16(spread, spread);
   const __m128i color_low = times_wide(_mm_unpacklo_epi8(four_colors, zero), _mm_unpacklo_epi8(spread, zero));
   const __m128i color_high = times_wide(_mm_unpackhi_epi8(four_colors, zero), _mm_unpackhi_epi8(spread, zero));
-  return over_four(below, _mm_packus_epi16(color_low, color_high), transparencies_wide(color_low),
-                   transparencies_wide(color_high));
+  return {_mm_packus_epi16(color_low, color_high), transparencies_wide(color_low), transparencies_wide(color_high)};
+}
+inline __m128i over_four(__m128i below, const ThroughFour& above) {
+  return over_four(below, above.color, above.left_low, above.left_high);
 }
 
-// Four pixels from `i` through `four_levels`, as `over_through`.
+// Four pixels from `i` through `four_levels`, one byte each, the first in the lowest.
 template <typename Pixels, typename Colors>
 inline void through_four(Pixels pixels, int i, uint32_t four_levels, Colors colors) {
-  pixels.put_four(i, over_through(pixels.four(i), four_levels, colors.four(i)));
+  const ThroughFour above = through_levels(four_levels, colors.four(i));
+  pixels.put_four(i, over_four(pixels.four(i), above));
 }
 #endif
 

@@ -35,7 +35,7 @@ ONDREL_AVX2 inline __m256i over_eight(__m256i below, __m256i color, __m256i left
 }
 
 // Eight pixels `below` under `colors` through `levels`, a byte each from the first: as
-// over_through, the levels spread over the bytes of their pixels.
+// through_levels and over_four, the levels spread over the bytes of their pixels.
 ONDREL_AVX2 inline __m256i over_through_eight(__m256i below, const uint64_t* levels, __m256i colors) {
   const __m256i zero = _mm256_setzero_si256();
   const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(levels));
@@ -48,11 +48,15 @@ ONDREL_AVX2 inline __m256i over_through_eight(__m256i below, const uint64_t* lev
 
 // Up to `kEights` eights of columns from `x` on, and a four after them where
 // `four` says so: their colours and what they leave of the pixels below taken once for
-// all the rows.
+// all the rows. `kFixed` eights and no four when given (a whole chunk, or a group of
+// eight columns: the loops are unrolled), else `eights`.
 constexpr int kEights = 4;
 
-ONDREL_AVX2 void blend_columns(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors, int eights,
-                               bool four, int rows) {
+template <int kFixed = 0>
+ONDREL_AVX2 void blend_columns(uint32_t* pixels, std::ptrdiff_t stride, const uint32_t* colors, int count,
+                               bool four_given, int rows) {
+  const int eights = kFixed > 0 ? kFixed : count;
+  const bool four = kFixed == 0 && four_given;
   const __m256i zero = _mm256_setzero_si256();
   __m256i color[kEights], left_low[kEights], left_high[kEights];
   for (int e = 0; e < eights; ++e) {
@@ -92,7 +96,13 @@ ONDREL_AVX2 void blend_block_wide(uint32_t* pixels, std::ptrdiff_t stride, const
   while (rows > 0 && width - x >= 4) {
     const int eights = std::min(kEights, (width - x) / 8);
     const bool four = eights < kEights && width - x - 8 * eights >= 4;
-    blend_columns(pixels + x, stride, colors + x, eights, four, rows);
+    if (eights == kEights) {
+      blend_columns<kEights>(pixels + x, stride, colors + x, eights, four, rows);
+    } else if (eights == 1 && !four) {
+      blend_columns<1>(pixels + x, stride, colors + x, eights, four, rows);
+    } else {
+      blend_columns(pixels + x, stride, colors + x, eights, four, rows);
+    }
     x += 8 * eights + (four ? 4 : 0);
   }
   for (; x < width; ++x) blend_column(pixels + x, stride, rows, SolidOver::scaled(colors[x]));
