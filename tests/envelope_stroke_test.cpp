@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/envelope_stroke.hpp>
+#include <ondrel/raster/segment_stroker.hpp>
 #include <ondrel/raster/strip_grid.hpp>
 #include <ondrel/raster/strip_spans.hpp>
 
@@ -28,7 +30,9 @@ detail::StripSpans stroked(const std::vector<Point>& points, double half_width, 
   detail::StripSpans spans;
   spans.reset(grid.count);
   detail::EnvelopeStroke stroke;
-  stroke.widen(envelope, grid, half_width, spans);
+  detail::StrokeStyle style;
+  style.half_width = half_width;
+  stroke.widen(envelope, grid, style, spans);
   return spans;
 }
 
@@ -104,6 +108,60 @@ TEST(EnvelopeStroke, StrokesAnUprightChordAsItsRectangle) {
       EXPECT_FLOAT_EQ(spans.bottom(j), 30) << "at " << x;
     } else {
       EXPECT_TRUE(spans.empty(j)) << "at " << x;
+    }
+  }
+}
+
+// Where a line turns back, the ends of its segments and Cairo's join there reach beyond
+// what the strips' chords hold: with the turn, the envelope reaches as far as the
+// stroker's exact stroke of the two segments and their join, sampled at the same strips.
+TEST(EnvelopeStroke, AtATurnReachesAsFarAsTheExactStroke) {
+  struct Case {
+    const char* name;
+    cairo_line_join_t join;
+    double miter_limit;
+    double turn_y;  // where the line turns, its ends lying at y = 22
+    bool mitred;    // the miter's tip lies well beyond what the chords reach
+  };
+  for (const Case c : {Case{"a mitred peak", CAIRO_LINE_JOIN_MITER, 10, 20, true},
+                       Case{"a peak past the miter limit", CAIRO_LINE_JOIN_MITER, 2, 20, false},
+                       Case{"a mitred trough", CAIRO_LINE_JOIN_MITER, 10, 24, true},
+                       Case{"a bevelled trough", CAIRO_LINE_JOIN_BEVEL, 10, 24, false}}) {
+    SCOPED_TRACE(c.name);
+    const bool peak = c.turn_y < 22;
+    const Point a{10, 22}, p{10.5, c.turn_y}, b{11, 22};
+    detail::StrokeStyle style;
+    style.half_width = 0.5;
+    style.join = c.join;
+    style.miter_limit = c.miter_limit;
+    const detail::StripGrid grid = detail::StripGrid::anchored(40, 1, 0, 0, 0);
+    const auto envelope_spans = [&](bool with_turn) {
+      detail::CenterlineEnvelope envelope;
+      envelope.reset(grid);
+      envelope.add_segment(a.x, a.y, p.x, p.y);
+      envelope.add_segment(p.x, p.y, b.x, b.y);
+      if (with_turn) envelope.add_turn(a.x, a.y, p.x, p.y, b.x, b.y);
+      detail::StripSpans spans;
+      spans.reset(grid.count);
+      detail::EnvelopeStroke().widen(envelope, grid, style, spans);
+      return spans;
+    };
+    detail::StripSpans exact;
+    exact.reset(grid.count);
+    detail::SegmentStroker stroker(grid, exact, style);
+    stroker.segment_after(stroker.segment(a.x, a.y, p.x, p.y), p.x, p.y, b.x, b.y);
+    const detail::StripSpans with_turn = envelope_spans(true), without = envelope_spans(false);
+    double shortfall = 0;  // of the envelope without the turn, the most
+    for (int j = 0; j < grid.count; ++j) {
+      if (std::abs(grid.center(j) - p.x) > 0.5) continue;
+      const auto reach = [&](const detail::StripSpans& spans) -> double {
+        return peak ? -spans.top(j) : spans.bottom(j);
+      };
+      EXPECT_NEAR(reach(with_turn), reach(exact), 1e-3) << "at " << grid.center(j);
+      shortfall = std::max(shortfall, reach(exact) - reach(without));
+    }
+    if (c.mitred) {
+      EXPECT_GT(shortfall, 0.5) << "the chords alone fall short of the miter's tip";
     }
   }
 }

@@ -164,12 +164,13 @@ std::vector<Case> every_case() {
       for (const bool band : {false, true}) cases.push_back({kind, 1.25, w, band});
     }
   }
-  // Noisy curves and segments a fifth to under half a pixel wide, which turn back at
-  // their ends and would lose the ink of their peaks as their chords or in the envelope.
+  // Noisy curves and segments a sixth to under half a pixel wide, which turn back at
+  // their ends and would lose the ink of their peaks as their chords or in an envelope
+  // that did not stroke its turns.
   const std::pair<Kind, double> turning_back[] = {
       {Kind::SMOOTH_LINE, 2.3}, {Kind::SMOOTH_LINE, 2.5}, {Kind::SMOOTH_LINE, 4.0}, {Kind::SMOOTH_LINE, 5.0},
       {Kind::SMOOTH_LINE_AREA, 2.3}, {Kind::LINE, 2.3}, {Kind::LINE, 2.5}, {Kind::LINE, 4.0},
-      {Kind::LINE, 5.0}};
+      {Kind::LINE, 5.0}, {Kind::LINE, 6.0}};
   for (const auto& [kind, per_column] : turning_back) {
     cases.push_back({kind, per_column, Wave::NOISY, false});
     if (kind != Kind::LINE) cases.push_back({kind, per_column, Wave::NOISY, true});

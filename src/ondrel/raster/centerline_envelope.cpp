@@ -17,6 +17,7 @@ void CenterlineEnvelope::reset(const StripGrid& grid) {
   }
   begin_ = grid.count;
   end_ = 0;
+  turns_.clear();
 }
 
 void CenterlineEnvelope::add_crossing_segment(double x0, double y0, double x1, double y1) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <ondrel/raster/extremes.hpp>
@@ -24,8 +25,29 @@ public:
     float highest_x;  ///< where it reached `highest`
   };
 
-  /// Empties the strips of `grid`, reusing the storage while it is large enough.
+  /// A corner where the line turns back up or down, with the points before and after it,
+  /// mask pixels: where the envelope's strips do not tell how far the stroke reaches.
+  struct Turn {
+    double in_x, in_y, x, y, out_x, out_y;
+  };
+
+  /// Empties the strips of `grid` and the turns, reusing the storage while it is large enough.
   void reset(const StripGrid& grid);
+
+  /// Adds the corner at (x, y) of a line from (in_x, in_y) to (out_x, out_y), segments
+  /// that `add_segment` took, when the line turns back up or down there and one of them
+  /// is no steeper than kSteep: the ends of steeper ones lie level, as wide as the line,
+  /// which the strips' chords reach anyway.
+  void add_turn(double in_x, double in_y, double x, double y, double out_x, double out_y) {
+    const double in_dy = in_y - y, out_dy = out_y - y;
+    if (in_dy * out_dy > 0 &&
+        (std::abs(in_dy) < kSteep * std::abs(x - in_x) || std::abs(out_dy) < kSteep * std::abs(out_x - x))) {
+      turns_.push_back({in_x, in_y, x, y, out_x, out_y});
+    }
+  }
+  /// How steep a segment is at least (pixels a pixel) whose end at a turn `add_turn` leaves out.
+  static constexpr double kSteep = 8;
+  const std::vector<Turn>& turns() const { return turns_; }
 
   /// Adds the segment from (x0, y0) to (x1, y1), mask pixels, in drawing order; the part
   /// outside the grid is left out.
@@ -149,6 +171,7 @@ private:
 
   StripGrid grid_;
   std::vector<Strip> strips_;
+  std::vector<Turn> turns_;
   int begin_ = 0;
   int end_ = 0;
 };

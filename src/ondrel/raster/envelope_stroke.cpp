@@ -71,9 +71,11 @@ void EnvelopeStroke::Reach::resize(int count) {
   }
 }
 
-void EnvelopeStroke::widen(const CenterlineEnvelope& envelope, const StripGrid& grid, double half_width,
+void EnvelopeStroke::widen(const CenterlineEnvelope& envelope, const StripGrid& grid, const StrokeStyle& style,
                            StripSpans& spans) {
+  const double half_width = style.half_width;
   if (!(half_width > 0)) return;  // a line of no width covers nothing, as Cairo strokes it
+  for (const CenterlineEnvelope::Turn& turn : envelope.turns()) widen_at_turn(turn, grid, style, spans);
   const float h = static_cast<float>(half_width);
   take(envelope, h);
   // A strip reaches the strips whose centres lie within its own less a quarter of a
@@ -83,6 +85,59 @@ void EnvelopeStroke::widen(const CenterlineEnvelope& envelope, const StripGrid& 
   for (int offset = -most; offset <= most; ++offset) {
     const int from = std::max(0, envelope.begin() - offset), to = std::min(count, envelope.end() - offset);
     if (from < to) widen_at(offset, from, to, grid, h, spans);
+  }
+}
+
+namespace {
+
+// Slopes steeper than this (pixels a pixel) are taken as this: an upright edge.
+constexpr double kSteepest = 1e6;
+
+double slope_of(double dx, double dy) {
+  if (dx == 0) return dy < 0 ? -kSteepest : kSteepest;
+  return std::clamp(dy / dx, -kSteepest, kSteepest);
+}
+
+// A line y = at + (x - from) * slope.
+struct Edge {
+  double from, at, slope;
+  double y(double x) const { return at + (x - from) * slope; }
+};
+
+}  // namespace
+
+void EnvelopeStroke::widen_at_turn(const CenterlineEnvelope::Turn& turn, const StripGrid& grid,
+                                   const StrokeStyle& style, StripSpans& spans) {
+  // Worked out for a peak (the line comes up to the turn and goes back down; y grows
+  // downwards), a trough upside down.
+  const double up = turn.in_y > turn.y ? 1 : -1;
+  const double px = turn.x, py = turn.y * up;
+  const double e1x = px - turn.in_x, e1y = py - turn.in_y * up, e2x = turn.out_x - px, e2y = turn.out_y * up - py;
+  const double l1 = std::sqrt(e1x * e1x + e1y * e1y), l2 = std::sqrt(e2x * e2x + e2y * e2y);
+  if (!(l1 > 0 && l2 > 0 && std::isfinite(l1 + l2))) return;
+  const double h = style.half_width;
+  const double d1x = e1x / l1, d1y = e1y / l1, d2x = e2x / l2, d2y = e2y / l2;
+  // The outer side is above: the normals that point up. The top of the stroke is the
+  // lowest, at each x, of the outer edges of both rectangles and of the join's cut.
+  const double o1x = px + h * (d1x >= 0 ? d1y : -d1y), o1y = py - h * std::abs(d1x);
+  const double o2x = px + h * (d2x >= 0 ? d2y : -d2y), o2y = py - h * std::abs(d2x);
+  Edge edges[3] = {{o1x, o1y, slope_of(d1x, d1y)}, {o2x, o2y, slope_of(d2x, d2y)}, {px, -HUGE_VAL, 0}};
+  // Cairo's test: a miter while 1 / sin(angle / 2) stays within the limit; the outer
+  // edges then meet at its tip. Else the bevel between them cuts them.
+  const double dot = d1x * d2x + d1y * d2y, limit = style.miter_limit;
+  const bool miter = style.join == CAIRO_LINE_JOIN_MITER && 2 <= limit * limit * (1 + dot) && 1 + dot > 0;
+  if (!miter) edges[2] = {o1x, o1y, o2x != o1x ? (o2y - o1y) / (o2x - o1x) : 0};
+  long first = 0, last = -1;
+  centres_within(grid, px - turn_reach(static_cast<float>(h)), px + turn_reach(static_cast<float>(h)), first, last);
+  double x = grid.center(static_cast<int>(first));
+  for (long j = first; j <= last; ++j, x += StripGrid::kWidth) {
+    const double top = std::max(std::max(edges[0].y(x), edges[1].y(x)), edges[2].y(x));
+    if (!(top < py)) continue;
+    if (up > 0) {
+      spans.widen_within(j, top, py);
+    } else {
+      spans.widen_within(j, -py, -top);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <ondrel/raster/centerline_envelope.hpp>
+#include <ondrel/raster/segment_stroker.hpp>
 #include <ondrel/raster/strip_grid.hpp>
 #include <ondrel/raster/strip_spans.hpp>
 
@@ -19,11 +20,13 @@ namespace Ondrel::detail {
 /// exact for a straight line, and consecutive chords of a smooth stretch meet edge to
 /// edge. The peaks beyond the chord are widened sideways only: where many points share a
 /// pixel they are the sharp turns of a zig-zag, whose bevelled or clipped joins reach no
-/// further up or down.
+/// further up or down. At the envelope's turns, the strips around them are widened up to
+/// the top of the stroke there: the outer edges of the two segments' rectangles and of
+/// Cairo's join between them (a round join taken as a bevel).
 class EnvelopeStroke {
 public:
-  /// Widens `spans` (the strips of `grid`) by the stroke of `envelope`'s centre line.
-  void widen(const CenterlineEnvelope& envelope, const StripGrid& grid, double half_width, StripSpans& spans);
+  /// Widens `spans` (the strips of `grid`) by the stroke of `envelope`'s centre line in `style`.
+  void widen(const CenterlineEnvelope& envelope, const StripGrid& grid, const StrokeStyle& style, StripSpans& spans);
 
 private:
   // What each strip adds to the strips around it, one array per quantity so that a pass
@@ -40,6 +43,10 @@ private:
   template <typename T>
   static void widen_strips(const Sources& sources, int j, T c, float reach, float* tops, float* bottoms);
   void take(const CenterlineEnvelope& envelope, float half_width);
+  /// Widens the strips about `turn` up to the top of the stroke there (down to its
+  /// bottom, at a trough).
+  static void widen_at_turn(const CenterlineEnvelope::Turn& turn, const StripGrid& grid, const StrokeStyle& style,
+                            StripSpans& spans);
   void widen_at(int offset, int from, int to, const StripGrid& grid, float half_width, StripSpans& spans) const;
 
   Reach reach_;

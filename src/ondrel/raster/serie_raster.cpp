@@ -67,7 +67,7 @@ void SerieRaster::paint_stroke(cairo_t* cr, const uint32_t* colors) {
   line_.paint_spans(cr, grid_, spans_of(spans_), colors);
 }
 
-void SerieRaster::stroke_dense() { envelope_stroke_.widen(dense_, grid_, style_.half_width, spans_); }
+void SerieRaster::stroke_dense() { envelope_stroke_.widen(dense_, grid_, style_, spans_); }
 
 auto SerieRaster::fill_spans(double baseline) const {
   const float base = static_cast<float>(std::clamp(target_.mask_y(baseline), -2.0, target_.height + 2.0));

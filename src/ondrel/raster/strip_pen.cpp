@@ -82,14 +82,14 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
   const GridCoordinate bx = x_on_grid(x1), cx = x_on_grid(x2);
   const double left = std::min({ax, bx.at, cx.at, dx.at}), right = std::max({ax, bx.at, cx.at, dx.at});
   const double width = right - left;
-  if (width < (traces_curves_ ? kDenseWidth : kChordWidth) || right < low_ || left > high_ || !std::isfinite(width)) {
-    to(dx.at, dy.at);
+  if (width < (traces_curves_ ? kTracedFrom : kChordWidth) || right < low_ || left > high_ || !std::isfinite(width)) {
+    to(dx.at, dy.at, kTracedFrom);
     return;
   }
   // A smoothed line's second control point lies at the height of its end.
   const GridCoordinate by = y_on_grid(y1), cy = y2 == y3 ? dy : y_on_grid(y2);
   const Knots knots{{ax, ay}, {bx.at, by.at}, {cx.at, cy.at}, {dx.at, dy.at}};
-  auto chord_to = [this](double x, double y) { to(x, y, true); };
+  auto chord_to = [this](double x, double y) { to(x, y, 0); };
   FixedKnots fixed{0, 0, bx.steps, by.steps, cx.steps, cy.steps, dx.steps, dy.steps};
   const bool on_grid = bx.fixed && by.fixed && cx.fixed && cy.fixed && dx.fixed && dy.fixed &&
                        cubic_chords::step_of(ax, fixed.ax) && cubic_chords::step_of(ay, fixed.ay);
@@ -98,7 +98,7 @@ void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, d
     return;
   }
   if (width < kChordWidth) {
-    to(dx.at, dy.at);
+    to(dx.at, dy.at, kTracedFrom);
     return;
   }
   if (on_grid) {
@@ -161,7 +161,7 @@ void StripPen::trace_stretches(const Knots& k, bool direct) {
   direct = direct && in_sight;
   const auto stretch_to = [&](double x, double y) {
     if (!direct) {
-      to(x, y);
+      to(x, y, kTracedFrom);
       direct = in_sight;
       return;
     }
@@ -476,7 +476,7 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
     if (!(sx >= steps.x_low && sx <= steps.x_high) || !drawable(key)) break;
     const int64_t at_x = static_cast<int64_t>(sx);
     const double to_x = static_cast<double>(at_x + steps.x_origin) / kSteps;
-    if (std::abs(to_x - x_) >= kDenseWidth) break;
+    if (std::abs(to_x - x_) >= kTracedFrom) break;
     const double to_y = y_at(steps, *value);
     const int k = static_cast<int>(at_x / ValueSteps::kPerStrip);
     if (k == j + 1) {
@@ -513,7 +513,7 @@ std::size_t StripPen::take_sparse(const TimestampedValue* begin, const Timestamp
     lowest = std::min(lowest, value->value);
     highest = std::max(highest, value->value);
     ++value;
-    if (segments_ > 0 && !sparse_) break;
+    if (segments_ > 0 && !sparse_ && std::abs(x_ - px_) < kTracedFrom) break;
   }
   seen.lowest = lowest;
   seen.highest = highest;

@@ -52,8 +52,8 @@ struct ValueSpan {
 };
 
 /// A pen, as those of path_pens.hpp (user-space move, line and curve operations), that
-/// strokes into strips instead of building a Cairo path. A segment narrower than a
-/// seventh of a device pixel goes to the `dense` envelope; a wider one, with its joins and
+/// strokes into strips instead of building a Cairo path. A segment narrower than about a
+/// third of a device pixel goes to the `dense` envelope; a wider one, with its joins and
 /// its run's caps, to the segment stroker. A smoothed line's curve a few strips wide is
 /// traced across the strips into the envelope (with Cairo's join of its end chords where
 /// the line turns back); another curve is taken as its chord where it is narrower than
@@ -61,11 +61,19 @@ struct ValueSpan {
 /// every segment is also recorded there, for the fill beneath the line.
 class StripPen {
 public:
-  /// Segments narrower than this (device pixels) are dense. Wider ones, at fewer than
-  /// seven values a pixel, are stroked exactly: at the peaks of a zig-zag, where the line
-  /// turns back, their ends and Cairo's joins reach out of their strips, and the envelope
-  /// would lose that ink.
-  static constexpr double kDenseWidth = 0.15;
+  /// Segments narrower than this (device pixels) are dense: the envelope costs its strips
+  /// and a little per segment, the stroker more per segment, as much from about three
+  /// values a pixel on. Not a simple fraction of a pixel, so that a line of so many points
+  /// a pixel does not flip between the two ways as its positions round.
+  static constexpr double kDenseWidth = 0.3;
+  /// Dense segments at least this wide (device pixels), at fewer than seven values a
+  /// pixel, tell the envelope where the line turns back, at the peaks of a zig-zag: their
+  /// ends and Cairo's joins reach out of their strips there. Narrower ones are taken
+  /// from the values at once (`take_dense`). A smoothed line's curves this wide are
+  /// traced across the strips, narrower ones taken as their chords; chords and stretches
+  /// of curves this wide are stroked exactly, since the envelope would take their corners
+  /// for the line's.
+  static constexpr double kTracedFrom = 0.15;
   /// Curves narrower than this (device pixels), other than those traced across the strips,
   /// are taken as their chords: a little under half a pixel, so that a line of exactly two
   /// points a pixel does not flip between the two ways as its positions round.
@@ -95,9 +103,9 @@ public:
   ValueSteps steps_of(const ValueProjection& projection, bool in_time_order) const;
   /// Draws the line on from the pen through the values from `begin`, as `line_to` would
   /// their points, for as long as each next one is drawable, lies in the area and the
-  /// segment to it is dense (never the first segment of a run); returns how many it took
-  /// and widens `seen` with their values. A value that stays in the pen's strip costs a
-  /// few selections.
+  /// segment to it is narrower than kTracedFrom (never the first segment of a run);
+  /// returns how many it took and widens `seen` with their values. A value that stays in
+  /// the pen's strip costs a few selections.
   std::size_t take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& steps,
                          ValueSpan& seen);
   /// Whether `take_dense` may take a value: the pen goes on from a dense segment, not from
@@ -122,7 +130,9 @@ private:
   void trace_back(const Stretch& stretch, double from_x, double from_y, const ValueSteps& steps);
   // A dense segment from the pen, in strip k - 1, to (x, y) in strip k.
   void step_into(int k, double x, double y);
-  void to(double x, double y, bool exact = false);  // mask pixels; `exact` strokes it whatever its width
+  // To (x, y), mask pixels: a dense segment when narrower than `dense_width`, else
+  // stroked exactly.
+  void to(double x, double y, double dense_width = kDenseWidth);
   // The segment of `to` from (ax, ay) to (x, y), `sparse` or not, when it starts a run or
   // turns from dense to sparse or back, with the join to the segment before; sets its
   // heading. Out of line: most segments follow one of their own kind.
@@ -173,7 +183,7 @@ private:
   bool traces_curves_;
 };
 
-inline void StripPen::to(double x, double y, bool exact) {
+inline void StripPen::to(double x, double y, double dense_width) {
   const double ax = x_, ay = y_;
   if (x == ax && y == ay) return;  // as in Cairo, a segment of no length joins nothing
   x_ = x;
@@ -184,12 +194,16 @@ inline void StripPen::to(double x, double y, bool exact) {
     return;
   }
   if (centre_) centre_->add_segment(ax, ay, x, y);
-  const bool sparse = exact || std::abs(x - ax) >= kDenseWidth;
+  const bool sparse = std::abs(x - ax) >= dense_width;
   if (sparse && sparse_ && segments_ > 0) {
     // The rectangles of both segments are drawn here: the join adds only its outer edges.
     heading_ = stroker_.segment_after(heading_, ax, ay, x, y);
   } else if (!sparse && !sparse_ && segments_ > 0) {
     dense_.add_segment(ax, ay, x, y);
+    if (std::max(std::abs(x - ax), std::abs(ax - px_)) >= kTracedFrom && dense_width == kDenseWidth &&
+        !at_curve_end()) {
+      dense_.add_turn(px_, py_, ax, ay, x, y);
+    }
     heading_ = {};
   } else {
     start_or_turn(ax, ay, x, y, sparse);
