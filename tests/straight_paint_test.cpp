@@ -76,6 +76,13 @@ void paint_background(Canvas& canvas) {
   }
 }
 
+// A clip of two rectangles with a column between them, which nothing blends straight in.
+void clip_to_two_rectangles(Canvas& canvas) {
+  canvas.ctx->rectangle(0, 0, 40, kHeight);
+  canvas.ctx->rectangle(41, 0, kWidth - 41, kHeight);
+  canvas.ctx->clip();
+}
+
 }  // namespace
 
 TEST(StraightPaint, MasksBlendedStraightIntoTheImageTakeTheBytesCairoPaints) {
@@ -199,11 +206,7 @@ TEST(StraightPaint, ALineAndItsFillThroughPassagesPaintWhatTheirMasksPaint) {
         canvas.ctx->push_group();
         paint_background(canvas);
       }
-      if (c.two_rectangles) {
-        canvas.ctx->rectangle(0, 0, 40, kHeight);
-        canvas.ctx->rectangle(41, 0, kWidth - 41, kHeight);
-        canvas.ctx->clip();
-      }
+      if (c.two_rectangles) clip_to_two_rectangles(canvas);
       const auto target = detail::raster_target(canvas.ctx->cobj());
       ASSERT_TRUE(target);
       canvas.ctx->set_line_width(1.5);
@@ -292,11 +295,7 @@ TEST(StraightPaint, ALineAndItsFillAtOncePaintWhatTheirMasksPaintOneAfterTheOthe
       const std::string label = c.name + ", frame " + std::to_string(frame);
       const auto draw = [&](Canvas& canvas, detail::SerieRaster& raster, detail::ColumnShades& shades, bool at_once) {
         paint_background(canvas);
-        if (c.two_rectangles) {
-          canvas.ctx->rectangle(0, 0, 40, kHeight);
-          canvas.ctx->rectangle(41, 0, kWidth - 41, kHeight);
-          canvas.ctx->clip();
-        }
+        if (c.two_rectangles) clip_to_two_rectangles(canvas);
         const auto target = detail::raster_target(canvas.ctx->cobj());
         ASSERT_TRUE(target);
         canvas.ctx->set_line_width(c.line_width);
@@ -321,28 +320,21 @@ TEST(StraightPaint, ALineAndItsFillAtOncePaintWhatTheirMasksPaintOneAfterTheOthe
         }
         raster.stroke();
         raster.fill_under(c.baseline);
-        const auto paint_line = [&] {
+        const auto paint = [&](const detail::CoverageMask& mask, const detail::Premultiplied& outside,
+                               const detail::Premultiplied& inside) {
           if (shaded) {
-            shades.paint(cr, raster.line_mask(), c.line, passage_line);
+            shades.paint(cr, mask, outside, inside);
           } else {
-            set_color(cr, c.line);
-            raster.line_mask().paint(cr);
-          }
-        };
-        const auto paint_fill = [&] {
-          if (shaded) {
-            shades.paint(cr, raster.fill_mask(), c.fill, passage_fill);
-          } else {
-            set_color(cr, c.fill);
-            raster.fill_mask().paint(cr);
+            set_color(cr, outside);
+            mask.paint(cr);
           }
         };
         if (c.fill_over_line && !shaded) {
-          paint_line();
-          paint_fill();
+          paint(raster.line_mask(), c.line, passage_line);
+          paint(raster.fill_mask(), c.fill, passage_fill);
         } else {
-          paint_fill();
-          paint_line();
+          paint(raster.fill_mask(), c.fill, passage_fill);
+          paint(raster.line_mask(), c.line, passage_line);
         }
       };
       Canvas at_once(kWidth, kHeight), through_masks(kWidth, kHeight), background(kWidth, kHeight);
