@@ -18,6 +18,7 @@
 #include <ondrel/raster/exact_paths.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/segment_stroker.hpp>
+#include <ondrel/raster/smoothed_end_chords.hpp>
 #include <ondrel/raster/strip_pen.hpp>
 #include <ondrel/raster/strip_spans.hpp>
 #include <ondrel/raster/strip_edge_crossings.hpp>
@@ -136,6 +137,40 @@ TEST(CubicChords, EndChordsAreTheFirstAndLastOfTheFlattening) {
         ends.size() > 1 ? ends[ends.size() - 2] : std::make_pair(c.knots.a.x, c.knots.a.y);
     EXPECT_EQ(std::make_pair(last.x, last.y), before_last);
   }
+}
+
+// A smoothed line's curve tells from its shape how often the flattening halves its ends,
+// or that it cannot: where it tells, halving that often gives the end chords the
+// flattening's tests find, whichever step next to the middle the inner knots round to.
+TEST(CubicChords, SmoothedCurvesTellTheHalvingsOfTheirEndChords) {
+  long curves = 0, told = 0;
+  for (int64_t width = 38; width <= 384; width += 3) {
+    std::vector<int64_t> heights;
+    for (int64_t h = -600; h <= 600; h += 5) heights.push_back(h);
+    for (int64_t h = 601; h <= 1 << 22; h = h * 9 / 8 + 1) {
+      heights.push_back(h);
+      heights.push_back(-h);
+    }
+    for (const int64_t height : heights) {
+      for (const int64_t b : {(width - 1) / 2, width / 2, (width + 1) / 2, width / 2 - 1, width / 2 + 1}) {
+        for (const int64_t c : {(width - 1) / 2, width / 2, (width + 1) / 2}) {
+          if (std::abs(2 * b - width) > 2 || std::abs(2 * c - width) > 2) continue;  // not a smoothed line's
+          const detail::FixedKnots k{512, -4096, 512 + b, -4096, 512 + c, -4096 + height, 512 + width, -4096 + height};
+          ++curves;
+          const int halvings = detail::smoothed_end_halvings(width / 256.0, height / 256.0, 8);
+          if (halvings < 0) continue;
+          ++told;
+          const detail::Knot first = detail::first_chord_end(k, 8), last = detail::last_chord_start(k, 8);
+          const detail::Knot first_after = detail::first_chord_end_after(k, halvings);
+          const detail::Knot last_after = detail::last_chord_start_after(k, halvings);
+          ASSERT_TRUE(first.x == first_after.x && first.y == first_after.y && last.x == last_after.x &&
+                      last.y == last_after.y)
+              << width << " x " << height << " steps, inner knots at " << b << " and " << c << ": " << halvings;
+        }
+      }
+    }
+  }
+  EXPECT_GT(told, curves * 8 / 10) << "most curves lie clear of the tolerance";
 }
 
 namespace {

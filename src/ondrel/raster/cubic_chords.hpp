@@ -99,12 +99,13 @@ inline bool flat(int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int
 
 }  // namespace cubic_chords
 
-/// Where the first chord of `flatten_fixed_cubic(k, halvings, ...)` ends, pixels: found by
-/// halving towards the start only, as that flattening halves.
-inline Knot first_chord_end(const FixedKnots& k, int halvings) {
+// The first chord's end (pixels) of `k` halved towards its start until `stop(b, c, d,
+// left)`, with the part's knots from its first one (steps) and `left` of `halvings` left.
+template <typename Stop>
+Knot first_chord_end_if(const FixedKnots& k, int halvings, Stop stop) {
   using cubic_chords::halfway;
   int64_t bx = k.bx - k.ax, by = k.by - k.ay, cx = k.cx - k.ax, cy = k.cy - k.ay, dx = k.dx - k.ax, dy = k.dy - k.ay;
-  for (int left = halvings; !cubic_chords::flat(bx, by, cx, cy, dx, dy, left, false); --left) {
+  for (int left = halvings; !stop(bx, by, cx, cy, dx, dy, left); --left) {
     const int64_t abx = halfway(0, bx), aby = halfway(0, by), bcx = halfway(bx, cx), bcy = halfway(by, cy);
     const int64_t abcx = halfway(abx, bcx), abcy = halfway(aby, bcy);
     dx = halfway(abcx, halfway(bcx, halfway(cx, dx)));
@@ -117,13 +118,14 @@ inline Knot first_chord_end(const FixedKnots& k, int halvings) {
   return {cubic_chords::pixels(k.ax + dx), cubic_chords::pixels(k.ay + dy)};
 }
 
-/// Where the last chord of `flatten_fixed_cubic(k, halvings, ...)` starts, pixels: found by
-/// halving towards the end only, each part kept from its start as that flattening keeps it.
-inline Knot last_chord_start(const FixedKnots& k, int halvings) {
+// The last chord's start (pixels) of `k` halved towards its end, each part kept from its
+// start as the flattening keeps it, until `stop` as in first_chord_end_if.
+template <typename Stop>
+Knot last_chord_start_if(const FixedKnots& k, int halvings, Stop stop) {
   using cubic_chords::halfway;
   int64_t ax = k.ax, ay = k.ay;
   int64_t bx = k.bx - ax, by = k.by - ay, cx = k.cx - ax, cy = k.cy - ay, dx = k.dx - ax, dy = k.dy - ay;
-  for (int left = halvings; !cubic_chords::flat(bx, by, cx, cy, dx, dy, left, true); --left) {
+  for (int left = halvings; !stop(bx, by, cx, cy, dx, dy, left); --left) {
     const int64_t abx = halfway(0, bx), aby = halfway(0, by), bcx = halfway(bx, cx), bcy = halfway(by, cy);
     const int64_t cdx = halfway(cx, dx), cdy = halfway(cy, dy);
     const int64_t bcdx = halfway(bcx, cdx), bcdy = halfway(bcy, cdy);
@@ -139,5 +141,34 @@ inline Knot last_chord_start(const FixedKnots& k, int halvings) {
   }
   return {cubic_chords::pixels(ax), cubic_chords::pixels(ay)};
 }
+
+/// Where the first chord of `flatten_fixed_cubic(k, halvings, ...)` ends, pixels: found by
+/// halving towards the start only, as that flattening halves.
+inline Knot first_chord_end(const FixedKnots& k, int halvings) {
+  return first_chord_end_if(k, halvings, [](int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int64_t dy,
+                                            int left) { return cubic_chords::flat(bx, by, cx, cy, dx, dy, left, false); });
+}
+
+/// Where the last chord of `flatten_fixed_cubic(k, halvings, ...)` starts, pixels: found by
+/// halving towards the end only.
+inline Knot last_chord_start(const FixedKnots& k, int halvings) {
+  return last_chord_start_if(k, halvings, [](int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int64_t dy,
+                                             int left) { return cubic_chords::flat(bx, by, cx, cy, dx, dy, left, true); });
+}
+
+/// `first_chord_end` and `last_chord_start` where the flattening is known to halve
+/// exactly `halvings` times towards that end: the same chords, with no test on the way.
+///@{
+inline Knot first_chord_end_after(const FixedKnots& k, int halvings) {
+  return first_chord_end_if(k, halvings, [](int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int left) {
+    return left <= 0;
+  });
+}
+inline Knot last_chord_start_after(const FixedKnots& k, int halvings) {
+  return last_chord_start_if(k, halvings, [](int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int left) {
+    return left <= 0;
+  });
+}
+///@}
 
 }  // namespace Ondrel::detail

@@ -11,6 +11,7 @@
 #include <ondrel/geometry/cubic_flattening.hpp>
 #include <ondrel/raster/cubic_chords.hpp>
 #include <ondrel/raster/merged_chords.hpp>
+#include <ondrel/raster/smoothed_end_chords.hpp>
 #include <ondrel/raster/extremes.hpp>
 #include <ondrel/raster/strip_edge_crossings.hpp>
 
@@ -115,11 +116,21 @@ void StripPen::trace_across_strips(const Knots& knots, const FixedKnots& fixed) 
   // Cairo joins the end chords of consecutive curves. Where the line turns back, at the
   // peaks of a zig-zag, the join reaches beyond what the envelope's strips hold, which
   // take in the rest of it; where the line goes on up or down, the join lies within them.
-  const int direction = (fixed.dy > fixed.ay) - (fixed.dy < fixed.ay);
+  const double width = knots.d.x - knots.a.x, height = knots.d.y - knots.a.y;
+  const int direction = (height > 0) - (height < 0);
   if (at_curve_end() && (direction == 0 || direction != curve_end_.direction)) {
-    const Knot in = last_chord_start(curve_end_.knots, kMaxHalvings), out = first_chord_end(fixed, kMaxHalvings);
-    stroker_.join(x_, y_, Heading::of(in.x, in.y, x_, y_), Heading::of(x_, y_, out.x, out.y),
-                  SegmentStroker::JoinPart::outer_edges);
+    // How often the flattening halves either end, from the curves' shape, or by halving
+    // where that is too close to tell.
+    const FixedKnots& before = curve_end_.knots;
+    const int in_halvings =
+        smoothed_end_halvings(cubic_chords::pixels(before.dx - before.ax), cubic_chords::pixels(before.dy - before.ay),
+                              kMaxHalvings);
+    const int out_halvings = smoothed_end_halvings(width, height, kMaxHalvings);
+    const Knot in = in_halvings >= 0 ? last_chord_start_after(before, in_halvings)
+                                     : last_chord_start(before, kMaxHalvings);
+    const Knot out = out_halvings >= 0 ? first_chord_end_after(fixed, out_halvings) : first_chord_end(fixed, kMaxHalvings);
+    const Heading arriving = Heading::of(in.x, in.y, x_, y_), leaving = Heading::of(x_, y_, out.x, out.y);
+    stroker_.join(x_, y_, arriving, leaving, SegmentStroker::JoinPart::outer_edges);
   }
   // Each strip holds the curve's stretch between its crossings of the strip's edges,
   // which is all the envelope keeps of it. Where the pen goes on from a dense segment, the
