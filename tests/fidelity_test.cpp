@@ -230,4 +230,30 @@ TEST(FidelityOfCaps, ARunOfNarrowCurvesKeepsItsRoundCaps) {
   EXPECT_NEAR(f.ink_ratio(), 1, 0.01) << f.describe();
 }
 
+// A noisy line of a few values a column, thick so that the joins at its peaks weigh, in
+// each of Cairo's joins: the disks of round ones reach higher than any bevel.
+TEST(FidelityOfJoins, AZigZagOfAFewValuesAColumnKeepsItsJoins) {
+  for (const Cairo::LineJoin join : {Cairo::LINE_JOIN_MITER, Cairo::LINE_JOIN_BEVEL, Cairo::LINE_JOIN_ROUND}) {
+    for (const double per_column : {4.0, 5.0}) {
+      SCOPED_TRACE(testing::Message() << "join " << join << ", " << per_column << " a column");
+      const double newest = pinned_newest_timestamp();
+      auto config = slow_layout(kXMax);
+      auto renderer = renderer_of(Kind::LINE, wave(per_column, Wave::NOISY, newest), false);
+      renderer->get_line()->set_width(3);
+      Canvas fast(kXMax + 20, 300), exact(kXMax + 20, 300);
+      draw_both_ways(fast, exact, newest, 0.37, [&](const Cairo::RefPtr<Cairo::Context>& ctx) {
+        ctx->rectangle(20, 20, kAreaWidth, 260);
+        ctx->clip();
+        ctx->set_line_join(join);
+        renderer->draw(ctx, config);
+      });
+      const Ondrel::Testing::Fidelity f = compare(fast, exact);
+      std::printf("join %d, %g a column: %s\n", static_cast<int>(join), per_column, f.describe().c_str());
+      EXPECT_LE(f.share_over_64(), 0.05) << f.describe();
+      EXPECT_LE(f.share_over_128(), 0.005) << f.describe();
+      EXPECT_NEAR(f.ink_ratio(), 1, 0.03) << f.describe();
+    }
+  }
+}
+
 }  // namespace

@@ -31,7 +31,8 @@ StripPen::StripPen(const RasterTarget& target, const StripGrid& grid, const Stro
       dense_(dense),
       centre_(centre),
       stroker_(grid, spans, style),
-      traces_curves_(style.cap == CAIRO_LINE_CAP_BUTT) {
+      traces_curves_(style.cap == CAIRO_LINE_CAP_BUTT),
+      dense_width_(style.join == CAIRO_LINE_JOIN_ROUND ? kTracedFrom : kDenseWidth) {
   const double reach = style.half_width * std::max(style.miter_limit, M_SQRT2) + 1;
   low_ = grid.left(0) - reach;
   high_ = grid.left(grid.count) + reach;

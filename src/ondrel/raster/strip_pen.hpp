@@ -64,7 +64,8 @@ public:
   /// Segments narrower than this (device pixels) are dense: the envelope costs its strips
   /// and a little per segment, the stroker more per segment, as much from about three
   /// values a pixel on. Not a simple fraction of a pixel, so that a line of so many points
-  /// a pixel does not flip between the two ways as its positions round.
+  /// a pixel does not flip between the two ways as its positions round. Under round
+  /// joins, segments from kTracedFrom wide are stroked exactly.
   static constexpr double kDenseWidth = 0.3;
   /// Dense segments at least this wide (device pixels), at fewer than seven values a
   /// pixel, tell the envelope where the line turns back, at the peaks of a zig-zag: their
@@ -132,7 +133,9 @@ private:
   void step_into(int k, double x, double y);
   // To (x, y), mask pixels: a dense segment when narrower than `dense_width`, else
   // stroked exactly.
-  void to(double x, double y, double dense_width = kDenseWidth);
+  void to(double x, double y, double dense_width);
+  // A segment of the line's own: dense when narrower than `dense_width_`.
+  void to(double x, double y) { to(x, y, dense_width_); }
   // The segment of `to` from (ax, ay) to (x, y), `sparse` or not, when it starts a run or
   // turns from dense to sparse or back, with the join to the segment before; sets its
   // heading. Out of line: most segments follow one of their own kind.
@@ -181,6 +184,9 @@ private:
   // The envelope draws no caps: under caps other than butt, curves keep their chords,
   // whose runs' ends the stroker caps.
   bool traces_curves_;
+  // kDenseWidth, or kTracedFrom under round joins, which the envelope's turns would take
+  // as bevels.
+  double dense_width_;
 };
 
 inline void StripPen::to(double x, double y, double dense_width) {
