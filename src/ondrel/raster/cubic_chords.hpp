@@ -87,11 +87,14 @@ void flatten_fixed_cubic(const FixedKnots& k, int halvings, To&& to) {
 namespace cubic_chords {
 
 // Whether the part from 0 to the knots `b`, `c` and `d` (steps) is flat enough to be a
-// chord, as `flatten_fixed_cubic` tells, with `left` halvings left.
-inline bool flat(int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int64_t dy, int left) {
+// chord, as `flatten_fixed_cubic` tells, with `left` halvings left. Either inner knot
+// beyond the tolerance tells it is not: `c_first` looks at c's distance first, which
+// towards a curve's end is mostly the one beyond, so that b's is not needed.
+inline bool flat(int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int64_t dy, int left, bool c_first) {
   constexpr double kTolerance = kFlatteningTolerance * kFlatteningTolerance * 65536;  // squared steps
   const auto d = [](int64_t steps) { return static_cast<double>(steps); };
-  return left <= 0 || flattening::within({{0, 0}, {d(bx), d(by)}, {d(cx), d(cy)}, {d(dx), d(dy)}}, kTolerance);
+  const Knot b{d(bx), d(by)}, c{d(cx), d(cy)};
+  return left <= 0 || flattening::within({{0, 0}, c_first ? c : b, c_first ? b : c, {d(dx), d(dy)}}, kTolerance);
 }
 
 }  // namespace cubic_chords
@@ -101,7 +104,7 @@ inline bool flat(int64_t bx, int64_t by, int64_t cx, int64_t cy, int64_t dx, int
 inline Knot first_chord_end(const FixedKnots& k, int halvings) {
   using cubic_chords::halfway;
   int64_t bx = k.bx - k.ax, by = k.by - k.ay, cx = k.cx - k.ax, cy = k.cy - k.ay, dx = k.dx - k.ax, dy = k.dy - k.ay;
-  for (int left = halvings; !cubic_chords::flat(bx, by, cx, cy, dx, dy, left); --left) {
+  for (int left = halvings; !cubic_chords::flat(bx, by, cx, cy, dx, dy, left, false); --left) {
     const int64_t abx = halfway(0, bx), aby = halfway(0, by), bcx = halfway(bx, cx), bcy = halfway(by, cy);
     const int64_t abcx = halfway(abx, bcx), abcy = halfway(aby, bcy);
     dx = halfway(abcx, halfway(bcx, halfway(cx, dx)));
@@ -120,7 +123,7 @@ inline Knot last_chord_start(const FixedKnots& k, int halvings) {
   using cubic_chords::halfway;
   int64_t ax = k.ax, ay = k.ay;
   int64_t bx = k.bx - ax, by = k.by - ay, cx = k.cx - ax, cy = k.cy - ay, dx = k.dx - ax, dy = k.dy - ay;
-  for (int left = halvings; !cubic_chords::flat(bx, by, cx, cy, dx, dy, left); --left) {
+  for (int left = halvings; !cubic_chords::flat(bx, by, cx, cy, dx, dy, left, true); --left) {
     const int64_t abx = halfway(0, bx), aby = halfway(0, by), bcx = halfway(bx, cx), bcy = halfway(by, cy);
     const int64_t cdx = halfway(cx, dx), cdy = halfway(cy, dy);
     const int64_t bcdx = halfway(bcx, cdx), bcdy = halfway(bcy, cdy);

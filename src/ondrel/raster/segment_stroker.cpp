@@ -44,13 +44,6 @@ void widen_pair(float* tops, float* bottoms, Pair top, Pair bottom) {
 
 }  // namespace
 
-Heading Heading::of(double ax, double ay, double bx, double by) {
-  const double ex = bx - ax, ey = by - ay;
-  const double length = length_of(ex, ey);
-  if (!has_direction(length)) return {};
-  return {ex / length, ey / length, true};
-}
-
 StrokeStyle StrokeStyle::of(cairo_t* cr, double scale) {
   StrokeStyle style;
   const double width = cairo_get_line_width(cr) * scale;

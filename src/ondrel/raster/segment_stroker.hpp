@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <ondrel/raster/strip_grid.hpp>
 #include <ondrel/raster/strip_spans.hpp>
@@ -57,6 +58,15 @@ struct Heading {
   /// The direction from (ax, ay) to (bx, by).
   static Heading of(double ax, double ay, double bx, double by);
 };
+
+// Inline: the joins at a smoothed line's turns take two each.
+inline Heading Heading::of(double ax, double ay, double bx, double by) {
+  const double ex = bx - ax, ey = by - ay;
+  const double squares = std::sqrt(ex * ex + ey * ey);
+  const double length = std::isfinite(squares) ? squares : std::hypot(ex, ey);  // the squares overflowed
+  if (!(length > 0 && std::isfinite(length))) return {};
+  return {ex / length, ey / length, true};
+}
 
 /// Cairo's stroke of a polyline, one segment at a time, sampled at the centre of every
 /// strip: each segment's rectangle, the join at its end and the caps at a run's ends are
