@@ -25,6 +25,8 @@
 #include <ondrel/raster/strip_grid.hpp>
 #include <ondrel/geometry/bezier_curve.hpp>
 #include <ondrel/renderers/line.hpp>
+#include <ondrel/renderers/line_area.hpp>
+#include <ondrel/renderers/smooth_line_area.hpp>
 #include <ondrel/style/rgba.hpp>
 
 using namespace Ondrel;
@@ -1028,18 +1030,28 @@ TEST(LineMasks, ALineOfNoWidthPaintsNothingAsCairosStrokeDoes) {
 
 TEST(LineMasks, TheMasksAndStripsAreKeptWhileTheSizeStays) {
   const double newest = pinned_newest_timestamp();
-  // Allocations of a frame on a 400 x 300 canvas after one on a canvas `before_width` wide.
-  auto allocations_of = [&](int count, int before_width) {
-    auto renderer = Line::create(noisy(newest, std::max(1, count / 360), count, count));
-    auto config = slow_layout(kXMax);
-    Canvas before(before_width, 300);
-    renderer->draw(before.ctx, config);
-    Canvas canvas(400, 300);
-    AllocationCounter counter;
-    renderer->draw(canvas.ctx, config);
-    return counter.count();
+  // A line, and lines with the area under them, whose line and fill are painted at once.
+  using Make = Glib::RefPtr<SerieRenderer> (*)(const Glib::RefPtr<Values>&);
+  const std::pair<const char*, Make> renderers[] = {
+      {"line", [](const Glib::RefPtr<Values>& v) -> Glib::RefPtr<SerieRenderer> { return Line::create(v); }},
+      {"filled line", [](const Glib::RefPtr<Values>& v) -> Glib::RefPtr<SerieRenderer> { return LineArea::create(v); }},
+      {"smoothed area",
+       [](const Glib::RefPtr<Values>& v) -> Glib::RefPtr<SerieRenderer> { return SmoothLineArea::create(v); }},
   };
-  const int steady = allocations_of(10, 400);
-  EXPECT_EQ(allocations_of(100000, 400), steady) << "nothing per value";
-  EXPECT_GT(allocations_of(10, 200), steady) << "a new size makes new masks and strips";
+  for (const auto& [name, make] : renderers) {
+    // Allocations of a frame on a 400 x 300 canvas after one on a canvas `before_width` wide.
+    auto allocations_of = [&, make = make](int count, int before_width) {
+      auto renderer = make(noisy(newest, std::max(1, count / 360), count, count));
+      auto config = slow_layout(kXMax);
+      Canvas before(before_width, 300);
+      renderer->draw(before.ctx, config);
+      Canvas canvas(400, 300);
+      AllocationCounter counter;
+      renderer->draw(canvas.ctx, config);
+      return counter.count();
+    };
+    const int steady = allocations_of(10, 400);
+    EXPECT_EQ(allocations_of(100000, 400), steady) << name << ": nothing per value";
+    EXPECT_GT(allocations_of(10, 200), steady) << name << ": a new size makes new masks and strips";
+  }
 }

@@ -127,8 +127,9 @@ void EnvelopeStroke::widen_at_turn(const CenterlineEnvelope::Turn& turn, const S
   const double dot = d1x * d2x + d1y * d2y, limit = style.miter_limit;
   const bool miter = style.join == CAIRO_LINE_JOIN_MITER && 2 <= limit * limit * (1 + dot) && 1 + dot > 0;
   if (!miter) edges[2] = {o1x, o1y, o2x != o1x ? (o2y - o1y) / (o2x - o1x) : 0};
+  const double reach = turn_reach(static_cast<float>(h));
   long first = 0, last = -1;
-  centres_within(grid, px - turn_reach(static_cast<float>(h)), px + turn_reach(static_cast<float>(h)), first, last);
+  centres_within(grid, px - reach, px + reach, first, last);
   double x = grid.center(static_cast<int>(first));
   for (long j = first; j <= last; ++j, x += StripGrid::kWidth) {
     const double top = std::max(std::max(edges[0].y(x), edges[1].y(x)), edges[2].y(x));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstdint>
 
 #include <ondrel/raster/raster_target.hpp>
 
@@ -39,9 +38,9 @@ struct StripGrid {
 
   /// Mask x `x` on the 1/256 pixel grid as seen from the strips: a drift that moves the
   /// points and the strips together leaves each point where it was among the strips.
-  double snap(double x) const { return RasterTarget::on_grid(x - offset); }
-  /// The steps of 1/256 pixel of `snap(x)`, as `RasterTarget::grid_steps` gives them.
-  bool snap_steps(double x, int64_t& steps) const { return RasterTarget::grid_steps(x - offset, steps); }
+  double snap(double x) const { return RasterTarget::on_grid(unsnapped(x)); }
+  /// `snap(x)` before it is rounded to the grid.
+  double unsnapped(double x) const { return x - offset; }
   double left(int j) const { return origin + j * kWidth; }
   double center(int j) const { return origin + (j + 0.5) * kWidth; }
   /// The strip holding mask x `x`, which may lie outside [0, count).

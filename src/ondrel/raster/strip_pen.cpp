@@ -48,14 +48,16 @@ void StripPen::move_to(double x, double y) {
 
 namespace {
 
-// A control point's coordinate, as the pen's mask_x or mask_y places it, with its steps
-// where FixedKnots holds them: one rounding gives both.
+// A control point's coordinate, `position` as RasterTarget::on_grid rounds it, with its
+// steps where FixedKnots holds them: one rounding gives both.
 struct GridCoordinate {
   double at;
   int64_t steps;
   bool fixed;
 
-  static GridCoordinate of(int64_t steps) {
+  static GridCoordinate of(double position) {
+    int64_t steps = 0;
+    if (!RasterTarget::grid_steps(position, steps)) return {position, 0, false};
     constexpr auto kReach = static_cast<int64_t>(cubic_chords::kReach);
     return {static_cast<double>(steps) / 256, steps, steps > -kReach && steps < kReach};
   }
@@ -65,16 +67,9 @@ struct GridCoordinate {
 
 void StripPen::curve_to(double x1, double y1, double x2, double y2, double x3, double y3) {
   if (!has_point_) move_to(x1, y1);
-  const auto x_on_grid = [this](double user_x) {
-    const double x = target_.mask_x(user_x);
-    int64_t steps = 0;
-    return grid_.snap_steps(x, steps) ? GridCoordinate::of(steps) : GridCoordinate{grid_.snap(x), 0, false};
-  };
-  const auto y_on_grid = [this](double user_y) {
-    const double y = target_.unrounded_mask_y(user_y);
-    int64_t steps = 0;
-    return RasterTarget::grid_steps(y, steps) ? GridCoordinate::of(steps) : GridCoordinate{y, 0, false};
-  };
+  // As mask_x and target_.mask_y place them.
+  const auto x_on_grid = [this](double user_x) { return GridCoordinate::of(grid_.unsnapped(target_.mask_x(user_x))); };
+  const auto y_on_grid = [this](double user_y) { return GridCoordinate::of(target_.unrounded_mask_y(user_y)); };
   const double ax = x_, ay = y_;
   const GridCoordinate dx = x_on_grid(x3), dy = y_on_grid(y3);
   // Whether the curve is narrow or hidden, from its control points' x on the grid: most
