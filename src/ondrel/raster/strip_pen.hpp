@@ -206,8 +206,9 @@ inline void StripPen::to(double x, double y, double dense_width) {
     heading_ = stroker_.segment_after(heading_, ax, ay, x, y);
   } else if (!sparse && !sparse_ && segments_ > 0) {
     dense_.add_segment(ax, ay, x, y);
-    if (std::max(std::abs(x - ax), std::abs(ax - px_)) >= kTracedFrom && dense_width == kDenseWidth &&
-        !at_curve_end()) {
+    // A line's own turns between segments of at least kTracedFrom: their joins reach past
+    // the chords (curves' chords and round joins take no tops).
+    if (std::max(std::abs(x - ax), std::abs(ax - px_)) >= kTracedFrom && dense_width == kDenseWidth) {
       dense_.add_turn(px_, py_, ax, ay, x, y);
     }
     heading_ = {};
