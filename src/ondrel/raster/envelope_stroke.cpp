@@ -113,20 +113,17 @@ void EnvelopeStroke::widen_at_turn(const CenterlineEnvelope::Turn& turn, const S
   const double up = turn.in_y > turn.y ? 1 : -1;
   const double px = turn.x, py = turn.y * up;
   const double e1x = px - turn.in_x, e1y = py - turn.in_y * up, e2x = turn.out_x - px, e2y = turn.out_y * up - py;
-  const double l1 = std::sqrt(e1x * e1x + e1y * e1y), l2 = std::sqrt(e2x * e2x + e2y * e2y);
-  if (!(l1 > 0 && l2 > 0 && std::isfinite(l1 + l2))) return;
+  const Heading in = Heading::of(0, 0, e1x, e1y), out = Heading::of(0, 0, e2x, e2y);
+  if (!in.valid || !out.valid) return;
   const double h = style.half_width;
-  const double d1x = e1x / l1, d1y = e1y / l1, d2x = e2x / l2, d2y = e2y / l2;
+  const double d1x = in.x, d1y = in.y, d2x = out.x, d2y = out.y;
   // The outer side is above: the normals that point up. The top of the stroke is the
   // lowest, at each x, of the outer edges of both rectangles and of the join's cut.
   const double o1x = px + h * (d1x >= 0 ? d1y : -d1y), o1y = py - h * std::abs(d1x);
   const double o2x = px + h * (d2x >= 0 ? d2y : -d2y), o2y = py - h * std::abs(d2x);
   Edge edges[3] = {{o1x, o1y, slope_of(d1x, d1y)}, {o2x, o2y, slope_of(d2x, d2y)}, {px, -HUGE_VAL, 0}};
-  // Cairo's test: a miter while 1 / sin(angle / 2) stays within the limit; the outer
-  // edges then meet at its tip. Else the bevel between them cuts them.
-  const double dot = d1x * d2x + d1y * d2y, limit = style.miter_limit;
-  const bool miter = style.join == CAIRO_LINE_JOIN_MITER && 2 <= limit * limit * (1 + dot) && 1 + dot > 0;
-  if (!miter) edges[2] = {o1x, o1y, o2x != o1x ? (o2y - o1y) / (o2x - o1x) : 0};
+  // A miter's outer edges meet at its tip; else the bevel between them cuts them.
+  if (!style.miters(d1x * d2x + d1y * d2y)) edges[2] = {o1x, o1y, o2x != o1x ? (o2y - o1y) / (o2x - o1x) : 0};
   const double reach = turn_reach(static_cast<float>(h));
   long first = 0, last = -1;
   centres_within(grid, px - reach, px + reach, first, last);

@@ -10,14 +10,6 @@ namespace Ondrel::detail {
 
 namespace {
 
-// The length of (ex, ey); not finite or not positive when the segment has no direction.
-double length_of(double ex, double ey) {
-  const double length = std::sqrt(ex * ex + ey * ey);
-  return std::isfinite(length) ? length : std::hypot(ex, ey);  // the squares overflowed
-}
-
-bool has_direction(double length) { return length > 0 && std::isfinite(length); }
-
 // Widens strip j of a StripSpans' `tops` and `bottoms` as its `widen_within` does.
 void widen(float* tops, float* bottoms, long j, double top, double bottom) {
   tops[j] = std::min(tops[j], static_cast<float>(top));
@@ -64,8 +56,8 @@ Heading SegmentStroker::segment_after(const Heading& in, double ax, double ay, d
 
 inline Heading SegmentStroker::stroke(double ax, double ay, double bx, double by) {
   const double ex = bx - ax, ey = by - ay;
-  const double length = length_of(ex, ey);
-  if (!has_direction(length)) return {};
+  const double length = Heading::length_of(ex, ey);
+  if (!Heading::has_direction(length)) return {};
   rectangle(ax, ay, bx, by, length);
   return {ex / length, ey / length, true};
 }
@@ -147,9 +139,7 @@ inline void SegmentStroker::join_as(double bx, double by, const Heading& in, con
   const Vertex b{bx, by};
   const Vertex o1{bx - d1y * side, by + d1x * side};
   const Vertex o2{bx - d2y * side, by + d2x * side};
-  // Cairo's test: a miter while 1 / sin(angle / 2) stays within the limit.
-  const double limit = style_.miter_limit;
-  if (style_.join == CAIRO_LINE_JOIN_MITER && 2 <= limit * limit * (1 + dot) && 1 + dot > 0) {
+  if (style_.miters(dot)) {
     const double k = 1 / (1 + dot);
     const Vertex tip{bx + (o1.x - bx + o2.x - bx) * k, by + (o1.y - by + o2.y - by) * k};
     if (part == JoinPart::outer_edges) {

@@ -48,6 +48,11 @@ struct StrokeStyle {
   /// The style `cr` strokes with at `scale` device pixels per user unit; a width that
   /// is not a number counts as 0 and one beyond kMaxWidth as kMaxWidth.
   static StrokeStyle of(cairo_t* cr, double scale);
+  /// Whether two segments whose unit directions have the dot product `dot` join in a
+  /// miter: Cairo's test, a miter join while 1 / sin(angle / 2) stays within the limit.
+  bool miters(double dot) const {
+    return join == CAIRO_LINE_JOIN_MITER && 2 <= miter_limit * miter_limit * (1 + dot) && 1 + dot > 0;
+  }
 };
 
 /// The unit direction of a segment; not `valid` for one of no length or not a number.
@@ -57,14 +62,20 @@ struct Heading {
 
   /// The direction from (ax, ay) to (bx, by).
   static Heading of(double ax, double ay, double bx, double by);
+  /// The length of (ex, ey); not finite or not positive when the segment has no direction.
+  static double length_of(double ex, double ey) {
+    const double length = std::sqrt(ex * ex + ey * ey);
+    return std::isfinite(length) ? length : std::hypot(ex, ey);  // the squares overflowed
+  }
+  /// Whether a segment of `length` has a direction.
+  static bool has_direction(double length) { return length > 0 && std::isfinite(length); }
 };
 
 // Inline: the joins at a smoothed line's turns take two each.
 inline Heading Heading::of(double ax, double ay, double bx, double by) {
   const double ex = bx - ax, ey = by - ay;
-  const double squares = std::sqrt(ex * ex + ey * ey);
-  const double length = std::isfinite(squares) ? squares : std::hypot(ex, ey);  // the squares overflowed
-  if (!(length > 0 && std::isfinite(length))) return {};
+  const double length = length_of(ex, ey);
+  if (!has_direction(length)) return {};
   return {ex / length, ey / length, true};
 }
 
