@@ -11,32 +11,51 @@ using Ondrel::detail::MillisecondClock;
 
 namespace {
 
-// A wall clock the test can step, and that counts how often it is read.
-std::atomic<int64_t> step_micros{0};
-std::atomic<int64_t> wall_reads{0};
-
-gint64 stepped_wall() {
-  ++wall_reads;
-  return g_get_real_time() + step_micros.load();
+// A wall clock that only the test sets: the monotonic clock, moved to the epoch. The
+// machine's own wall clock may be set or slewed by a time daemon while a test runs.
+gint64 steady_wall() {
+  static const gint64 epoch_offset = g_get_real_time() - g_get_monotonic_time();
+  return g_get_monotonic_time() + epoch_offset;
 }
 
-struct SteppedWall : ::testing::Test {
+// The steady wall clock as the test sets it: stepped by `step_micros`, and running at
+// `pace` from `paced_from` on.
+std::atomic<int64_t> step_micros{0};
+std::atomic<int64_t> paced_from{0};
+std::atomic<double> pace{1};
+
+gint64 set_wall() {
+  const gint64 now = steady_wall();
+  const double slewed = static_cast<double>(now - paced_from.load()) * (pace.load() - 1);
+  return now + step_micros.load() + static_cast<gint64>(slewed);
+}
+
+// The set wall clock, counting how often the clock reads it.
+std::atomic<int64_t> wall_reads{0};
+
+gint64 counted_wall() {
+  ++wall_reads;
+  return set_wall();
+}
+
+struct SetWall : ::testing::Test {
   void SetUp() override {
     step_micros = 0;
+    pace = 1;
     wall_reads = 0;
   }
 };
 
-// Asks `clock` for `micros` of real time, each answer between wall readings taken around
-// it (with the wall's step); returns how often it answered.
-int64_t expect_agreement(MillisecondClock& clock, int64_t micros, int64_t step = 0) {
+// Asks `clock` for `micros` of steady time, each answer between readings of the set wall
+// clock taken around it; returns how often it answered.
+int64_t expect_agreement(MillisecondClock& clock, int64_t micros) {
   int64_t calls = 0;
   int64_t wrong = 0;
-  const int64_t end = g_get_real_time() + micros;
-  for (int64_t now = g_get_real_time(); now < end; now = g_get_real_time()) {
-    const int64_t before = (now + step) / 1000;
+  const int64_t end = steady_wall() + micros;
+  while (steady_wall() < end) {
+    const int64_t before = set_wall() / 1000;
     const int64_t answer = clock.now();
-    const int64_t after = (g_get_real_time() + step) / 1000;
+    const int64_t after = set_wall() / 1000;
     if (answer < before || answer > after) ++wrong;
     ++calls;
   }
@@ -62,54 +81,73 @@ void learn_steady(CounterRate& rate) {
 
 }  // namespace
 
-TEST(MillisecondClock, AnswersAsTheWallClockAcrossManyBoundaries) {
+TEST_F(SetWall, AnswersAsTheWallClockAcrossManyBoundaries) {
   CounterRate rate;
-  MillisecondClock clock(g_get_real_time, rate);
+  MillisecondClock clock(counted_wall, rate);
   // Long enough to learn the rate, then hundreds of boundaries read through the counter.
   expect_agreement(clock, 300'000);
 }
 
-TEST_F(SteppedWall, ReadsTheWallClockRarelyOnceTheRateIsKnown) {
+TEST_F(SetWall, ReadsTheWallClockRarelyOnceTheRateIsKnown) {
   CounterRate rate;
   if (!rate.is_usable()) GTEST_SKIP() << "no invariant counter that the kernel keeps time with";
-  MillisecondClock clock(stepped_wall, rate);
+  MillisecondClock clock(counted_wall, rate);
   expect_agreement(clock, 3 * CounterRate::kSpanMicros);
   wall_reads = 0;
   const int64_t calls = expect_agreement(clock, 100'000);
   EXPECT_LT(wall_reads.load() * 4, calls);
 }
 
-TEST_F(SteppedWall, ReadsTheWallClockEveryTimeWithoutAUsableCounter) {
+TEST_F(SetWall, ReadsTheWallClockEveryTimeWithoutAUsableCounter) {
   CounterRate rate(false);
   EXPECT_FALSE(rate.is_usable());
-  MillisecondClock clock(stepped_wall, rate);
+  MillisecondClock clock(counted_wall, rate);
   const int64_t calls = expect_agreement(clock, 30'000);
   EXPECT_EQ(wall_reads.load(), calls);
 }
 
-TEST_F(SteppedWall, FollowsAStepOfTheWallClockWithinAMillisecond) {
-  for (const int64_t step : {int64_t{-5'000'000}, int64_t{-1'000}, int64_t{1'000}, int64_t{3'600'000'000}}) {
+TEST_F(SetWall, FollowsAStepOfTheWallClockWithinItsLongestSpan) {
+  // The span the counter answers for, measured by a wall clock the rate may be a little off from.
+  constexpr int64_t kFollowMicros = MillisecondClock::kLongestSpanMicros + 10;
+  for (const int64_t step : {int64_t{-5'000'000}, int64_t{-1'000}, int64_t{50}, int64_t{1'000},
+                             int64_t{3'600'000'000}}) {
     step_micros = 0;
     CounterRate rate;
-    MillisecondClock clock(stepped_wall, rate);
+    MillisecondClock clock(counted_wall, rate);
     expect_agreement(clock, 3 * CounterRate::kSpanMicros);
 
     step_micros = step;
-    const int64_t stepped_at = g_get_real_time();
+    const int64_t stepped_at = steady_wall();
     int64_t late = 0;
     int64_t wrong = 0;
-    for (int64_t now = stepped_at; now < stepped_at + 5'000; now = g_get_real_time()) {
+    for (int64_t now = stepped_at; now < stepped_at + 5'000; now = steady_wall()) {
       const int64_t answer = clock.now();
-      const int64_t after = g_get_real_time();
+      const int64_t after = steady_wall();
       const bool stepped = answer >= (now + step) / 1000 && answer <= (after + step) / 1000;
       const bool unstepped = answer >= now / 1000 && answer <= after / 1000;
-      if (!stepped && !(unstepped && now < stepped_at + 1'000)) ++wrong;
-      if (!stepped && now >= stepped_at + 1'000) ++late;
+      if (!stepped && !(unstepped && now < stepped_at + kFollowMicros)) ++wrong;
+      if (!stepped && now >= stepped_at + kFollowMicros) ++late;
     }
     EXPECT_EQ(wrong, 0) << step;
     EXPECT_EQ(late, 0) << step;
     // And it goes on answering right with the stepped clock while it learns the rate again.
-    expect_agreement(clock, 3 * CounterRate::kSpanMicros, step);
+    expect_agreement(clock, 3 * CounterRate::kSpanMicros);
+  }
+}
+
+TEST_F(SetWall, KeepsToTheWallClockThroughAChangeOfItsPace) {
+  // A time daemon slews by up to about a twelfth. Changed early in a millisecond, where a
+  // span could reach furthest towards the next boundary.
+  for (const double new_pace : {1.08, 0.92}) {
+    SetUp();
+    CounterRate rate;
+    MillisecondClock clock(counted_wall, rate);
+    expect_agreement(clock, 3 * CounterRate::kSpanMicros);
+    while (set_wall() % 1000 < 40 || set_wall() % 1000 >= 100) clock.now();
+    paced_from = steady_wall();
+    pace = new_pace;
+    // Before it finds that its rate no longer holds, and while it learns the new one.
+    expect_agreement(clock, 3 * CounterRate::kSpanMicros);
   }
 }
 

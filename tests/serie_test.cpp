@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "canvas.hpp"
@@ -48,22 +49,46 @@ TEST(Serie, AddStampsStoresThenAnnounces) {
 TEST(Serie, StampsEveryValueWithTheWallClockOfItsAdd) {
   // Many values a millisecond: the stamps cross hundreds of boundaries.
   auto serie = line_serie(1'000'000);
-  std::vector<std::pair<int64_t, int64_t>> around;
-  const int64_t end = g_get_real_time() + 200'000;
-  while (g_get_real_time() < end && around.size() < 1'000'000) {
-    const int64_t before = g_get_real_time() / 1000;
+  struct Add {
+    int64_t monotonic, before, after;
+  };
+  std::vector<Add> adds;
+  adds.reserve(1'000'000);
+  const int64_t end = g_get_monotonic_time() + 200'000;
+  for (int64_t now = g_get_monotonic_time(); now < end && adds.size() < 1'000'000; now = g_get_monotonic_time()) {
+    const int64_t before = g_get_real_time();
     serie->add(1);
-    around.push_back({before, g_get_real_time() / 1000});
+    adds.push_back({now, before, g_get_real_time()});
   }
   const Glib::RefPtr<Values> values = serie->get_values();
-  ASSERT_EQ(values->size(), around.size());
-  std::size_t wrong = 0;
-  for (std::size_t i = 0; i < around.size(); ++i) {
-    const double stamp = values->get(i).timestamp;
-    if (stamp < around[i].first || stamp > around[i].second) ++wrong;
+  ASSERT_EQ(values->size(), adds.size());
+
+  // A time daemon may set the wall clock meanwhile: its offset from the monotonic clock
+  // changes. The stamps may lag such a step by the clock's longest span.
+  std::vector<int64_t> steps;
+  bool stepped_back = false;
+  for (std::size_t i = 1; i < adds.size(); ++i) {
+    const int64_t change = (adds[i].before - adds[i].monotonic) - (adds[i - 1].before - adds[i - 1].monotonic);
+    if (std::abs(change) > 2) steps.push_back(adds[i - 1].monotonic);
+    stepped_back = stepped_back || adds[i].before < adds[i - 1].before;
   }
-  EXPECT_EQ(wrong, 0u) << "of " << around.size();
-  EXPECT_TRUE(values->is_in_time_order());
+  constexpr int64_t kFollowMicros = detail::MillisecondClock::kLongestSpanMicros + 10;
+  std::size_t wrong = 0;
+  std::size_t excused = 0;
+  auto step = steps.begin();
+  for (std::size_t i = 0; i < adds.size(); ++i) {
+    while (step != steps.end() && *step + kFollowMicros < adds[i].monotonic) ++step;
+    const double stamp = values->get(i).timestamp;
+    if (stamp >= adds[i].before / 1000 && stamp <= adds[i].after / 1000) continue;
+    const bool after_a_step = step != steps.end() && *step <= adds[i].monotonic;
+    ++(after_a_step ? excused : wrong);
+  }
+  EXPECT_EQ(wrong, 0u) << "of " << adds.size() << ", with " << excused << " more just after " << steps.size()
+                       << " steps of the wall clock";
+  EXPECT_LT(excused, adds.size() / 2) << "the wall clock was set too often to judge the stamps";
+  if (!stepped_back) {
+    EXPECT_TRUE(values->is_in_time_order());
+  }
 }
 
 TEST(Serie, AddWithTimestampAppendsWhateverItsAge) {

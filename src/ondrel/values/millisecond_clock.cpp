@@ -1,5 +1,6 @@
 #include <ondrel/values/millisecond_clock.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #if defined(__x86_64__)
@@ -18,9 +19,9 @@ constexpr double kTolerance = 1e-3;
 // What a span's prediction may miss by besides the tolerance: the microsecond truncation
 // of both readings and the counts between each counter value and its wall clock.
 constexpr double kJitterMicros = 4;
-// A span ends this long before the millisecond boundary: far more than the rate's
-// tolerance and the wall clock's truncation can account for within a millisecond.
-constexpr int64_t kMarginMicros = 20;
+// A span ends at least this long before the millisecond boundary: a tenth of the longest
+// span, far more than the rate's tolerance and the wall clock's truncation account for.
+constexpr int64_t kMarginMicros = MillisecondClock::kLongestSpanMicros / 10;
 
 // The counter runs at a constant rate in every power state, and the kernel trusts it
 // enough to keep time with it (it switches away from a counter it finds unstable).
@@ -96,7 +97,7 @@ int64_t MillisecondClock::read() {
   millisecond_ = reading.micros / 1000;
   span_length_ = 0;
   if (reading.micros < 0) return millisecond_;
-  const int64_t left = 1000 - reading.micros % 1000 - kMarginMicros;
+  const int64_t left = std::min(1000 - reading.micros % 1000 - kMarginMicros, kLongestSpanMicros);
   if (left <= 0) return millisecond_;
   const double per_micro = rate_->learn(reading);
   // Counted from before the wall clock was read, so the span ends early rather than late;

@@ -64,12 +64,17 @@ private:
 /// The wall clock in whole milliseconds since the epoch, `wall() / 1000` truncated, for a
 /// caller that asks far more often than it changes.
 ///
-/// After a reading of the wall clock, the counter tells until shortly before the next
-/// millisecond boundary that the answer still holds; a counter outside that span (past
-/// it, or back before its start) reads the wall clock again. So a wall-clock step is
-/// followed within a millisecond. Not synchronised: one clock per thread that uses it.
+/// After a reading of the wall clock, the counter tells for a short span, ending well
+/// before the next millisecond boundary, that the answer still holds; a counter outside
+/// that span (past it, or back before its start) reads the wall clock again. So a step of
+/// the wall clock is followed within `kLongestSpanMicros`, and a change of its pace by up
+/// to a tenth (a time daemon's fastest slew) never carries an answer past a boundary.
+/// Not synchronised: one clock per thread that uses it.
 class MillisecondClock {
 public:
+  /// The longest the counter answers for the wall clock before it is read again.
+  static constexpr int64_t kLongestSpanMicros = 200;
+
   /// Reads `wall` (microseconds since the epoch) and learns into `rate`, which must outlive the clock.
   explicit MillisecondClock(gint64 (*wall)() = g_get_real_time, CounterRate& rate = CounterRate::shared())
       : wall_(wall), rate_(&rate) {}
