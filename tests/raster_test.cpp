@@ -312,7 +312,8 @@ TEST(StripPen, TracesANarrowCurveAsThePolylineThroughItsCrossings) {
     for (detail::CenterlineEnvelope* e : {&dense, &centre, &expected_dense, &expected_centre}) e->reset(grid);
     detail::StripSpans spans;
     spans.reset(grid.count);
-    detail::StripPen pen(target, grid, detail::StrokeStyle{}, dense, spans, &centre);
+    detail::DenseScan scan;
+    detail::StripPen pen(target, grid, detail::StrokeStyle{}, dense, spans, &centre, scan, detail::WorkerPool::shared());
     std::vector<std::pair<double, double>> points = c.lead;
     points.emplace_back(c.x0, c.y0);
     pen.move_to(points[0].first, points[0].second);
@@ -1051,7 +1052,10 @@ TEST(LineMasks, TheMasksAndStripsAreKeptWhileTheSizeStays) {
       return counter.count();
     };
     const int steady = allocations_of(10, 400);
-    EXPECT_EQ(allocations_of(100000, 400), steady) << name << ": nothing per value";
+    // From 131,072 values on, the strips ahead are read by the worker pool first.
+    for (const int count : {100000, 300000}) {
+      EXPECT_EQ(allocations_of(count, 400), steady) << name << ": nothing per value, at " << count;
+    }
     EXPECT_GT(allocations_of(10, 200), steady) << name << ": a new size makes new masks and strips";
   }
 }

@@ -253,3 +253,56 @@ TEST(LineMasks, TheLineDrawnFromTheValuesIsTheLineOfItsPoints) {
     }
   }
 }
+
+TEST(LineMasks, AreTheSameWhereWorkersReadTheValuesAhead) {
+  // From DenseScan::kFrom values a call on, the strips ahead of the pen are read on a
+  // worker pool first; the pen alone must draw the very same masks.
+  const double nan = NAN;
+  const auto gappy = [=](int i, double value) { return i % 4999 == 0 ? nan : (i % 7919 == 0 ? 1e9 : value); };
+  const auto stepped = [](int i, double value) { return i % 20000 < 10000 ? value : value - 40; };
+  struct Case {
+    std::string name;
+    Glib::RefPtr<Values> values;
+  };
+  const std::vector<Case> cases = {
+      {"hundreds a strip", noisy(400000, 1000)},
+      {"with gaps and values far out", noisy(400000, 1000, 400000, gappy)},
+      {"with steps", noisy(400000, 1000, 400000, stepped)},
+      {"wrapped around", noisy(700000, 1000, 400000, [](int, double value) { return value; })},
+      {"partly scrolled out", noisy(600000, 1000)},
+  };
+  auto config = pinned_layout();
+  detail::WorkerPool alone(0), beside(3);
+  for (const Case& c : cases) {
+    for (const bool with_fill : {false, true}) {
+      SCOPED_TRACE(c.name + (with_fill ? ", filled" : ""));
+      const Values& values = *c.values.operator->();
+      const detail::ValueProjection projection(values, *config);
+      Canvas by_one(400, 300), by_workers(400, 300);
+      detail::SerieRaster one(alone), workers(beside);
+      for (auto [raster, canvas] : {std::pair{&one, &by_one}, std::pair{&workers, &by_workers}}) {
+        const std::optional<detail::RasterTarget> target = detail::raster_target(canvas->ctx->cobj());
+        ASSERT_TRUE(target);
+        detail::StripPen pen = raster->start_line(canvas->ctx->cobj(), *target, projection.time_scale(), with_fill);
+        detail::ValuePoints points(values, projection, -HUGE_VAL, detail::ValuePoints::Joins::straight);
+        detail::build_polyline_of(points, pen);
+        raster->stroke();
+        raster->line_mask().paint(canvas->ctx->cobj());
+        if (with_fill) {
+          raster->fill_under(config->baseline_y());
+          raster->fill_mask().paint(canvas->ctx->cobj());
+        }
+      }
+      int inked = 0, differing = 0;
+      for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x) {
+          const int a = by_one.at(x, y).alpha, b = by_workers.at(x, y).alpha;
+          inked += a > 0;
+          differing += a != b;
+        }
+      }
+      EXPECT_GT(inked, 1000);
+      EXPECT_EQ(differing, 0) << "of " << inked << " inked pixels";
+    }
+  }
+}

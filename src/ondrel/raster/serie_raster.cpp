@@ -52,9 +52,10 @@ StripPen SerieRaster::start_line(cairo_t* cr, const RasterTarget& target, const 
   dense_.reset(grid_);
   centre_.reset(with_fill ? grid_ : StripGrid{});
   spans_.reset(grid_.count);
+  scan_.clear();
   line_.reset(target);
   fill_.reset(with_fill ? target : RasterTarget{});
-  return StripPen(target_, grid_, style_, dense_, spans_, with_fill ? &centre_ : nullptr);
+  return StripPen(target_, grid_, style_, dense_, spans_, with_fill ? &centre_ : nullptr, scan_, *pool_);
 }
 
 void SerieRaster::stroke() {

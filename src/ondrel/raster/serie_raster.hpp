@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include <ondrel/core/worker_pool.hpp>
 #include <ondrel/projection/time_scale.hpp>
 #include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/coverage_mask.hpp>
+#include <ondrel/raster/dense_scan.hpp>
 #include <ondrel/raster/envelope_stroke.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/strip_grid.hpp>
@@ -23,6 +25,9 @@ namespace Ondrel::detail {
 /// `line_mask()` / `fill_mask()` paint it.
 class SerieRaster {
 public:
+  /// Scans long dense stretches of values on the parts of `pool`.
+  explicit SerieRaster(WorkerPool& pool = WorkerPool::shared()) : pool_(&pool) {}
+
   /// True when `cr`'s line width can be stroked through a mask at `target`'s scale.
   static bool strokes(cairo_t* cr, const RasterTarget& target);
 
@@ -83,6 +88,8 @@ private:
   EnvelopeStroke envelope_stroke_;
   CenterlineEnvelope centre_;
   StripSpans spans_;
+  DenseScan scan_;
+  WorkerPool* pool_;
   std::vector<BarStrip> bars_;
   float bar_baseline_ = 0;  // mask y
   CoverageMask line_;

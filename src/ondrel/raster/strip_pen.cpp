@@ -10,6 +10,7 @@
 
 #include <ondrel/geometry/cubic_flattening.hpp>
 #include <ondrel/raster/cubic_chords.hpp>
+#include <ondrel/raster/dense_stretch.hpp>
 #include <ondrel/raster/merged_chords.hpp>
 #include <ondrel/raster/smoothed_end_chords.hpp>
 #include <ondrel/raster/extremes.hpp>
@@ -26,11 +27,14 @@ constexpr int kMaxHalvings = 8;
 }  // namespace
 
 StripPen::StripPen(const RasterTarget& target, const StripGrid& grid, const StrokeStyle& style,
-                   CenterlineEnvelope& dense, StripSpans& spans, CenterlineEnvelope* centre)
+                   CenterlineEnvelope& dense, StripSpans& spans, CenterlineEnvelope* centre, DenseScan& scan,
+                   WorkerPool& pool)
     : target_(target),
       grid_(grid),
       dense_(dense),
       centre_(centre),
+      scan_(scan),
+      pool_(pool),
       stroker_(grid, spans, style),
       traces_curves_(style.cap == CAIRO_LINE_CAP_BUTT),
       dense_width_(style.join == CAIRO_LINE_JOIN_ROUND ? kTracedFrom : kDenseWidth) {
@@ -218,21 +222,6 @@ constexpr double kYReach = 1LL << 32;
 // A whole number of steps that converts to an integer exactly.
 bool is_step(double steps) { return std::abs(steps) < 0x1p52 && steps == std::floor(steps); }
 
-// An integer that orders finite doubles as their values do (-0 just below 0): a
-// comparison of integers selects in a cycle, one of doubles takes several.
-int64_t order_key(double value) {
-  int64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits ^ ((bits >> 63) & INT64_MAX);
-}
-
-double from_order_key(int64_t key) {
-  const int64_t bits = key ^ ((key >> 63) & INT64_MAX);
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 // Where `steps` places a value, mask pixels.
 double x_at(const ValueSteps& steps, const TimestampedValue& value) {
   return static_cast<double>(static_cast<int64_t>(steps.x_of(value)) + steps.x_origin) / kSteps;
@@ -242,16 +231,6 @@ double y_at(const ValueSteps& steps, const TimestampedValue& value) {
 }
 
 }  // namespace
-
-// The values of one strip that `take_dense` took, in order, and where their extremes lie.
-struct StripPen::Stretch {
-  int j;
-  const TimestampedValue* first;
-  const TimestampedValue* end;
-  const TimestampedValue* least_at;  // the first of the smallest values
-  const TimestampedValue* most_at;   // the first of the largest
-  int64_t least, most;               // as order keys
-};
 
 namespace {
 
@@ -312,91 +291,25 @@ ValueSteps StripPen::steps_of(const ValueProjection& projection, bool in_time_or
   return steps;
 }
 
-// Inlined into take_dense: a call would spill its registers at every strip.
-__attribute__((always_inline)) inline StripPen::Stretch StripPen::stretch_in(int j, const TimestampedValue* first,
-                                                                            const TimestampedValue* end, double edge,
-                                                                            const ValueSteps& steps) {
-  Stretch stretch{j, first, first, first, first, INT64_MAX, INT64_MIN};
-  const auto by_keys = [&stretch]() {
-    for (const TimestampedValue* value = stretch.first; value != stretch.end; ++value) {
-      take_extremes(order_key(value->value), value, stretch.least, stretch.least_at, stretch.most, stretch.most_at);
-    }
-  };
-  // x grows with the stamp: four values lie in the strip when the last of them does.
-  const auto in = [&](const TimestampedValue& value) { return steps.x_of(value) < edge; };
-  const auto four_in = [&](const TimestampedValue* value) { return end - value >= 4 && in(value[3]); };
-  const TimestampedValue* value = first;
-  if (!four_in(value)) {
-    // A few values: each a few selections.
-    while (value != end && in(*value)) ++value;
-    stretch.end = value;
-    by_keys();
-    return stretch;
-  }
-  // Many: the extremes as doubles, with the first block of values that holds each; a sum that
-  // is not a number tells of a value that is not one, which no comparison orders.
-  double least = HUGE_VAL, most = -HUGE_VAL, sum = 0;
-  const TimestampedValue* least_from = first;
-  const TimestampedValue* most_from = first;
-  const auto take = [&](const TimestampedValue* from, double lo, double hi) {
-    const bool lower = lo < least, higher = hi > most;
-    least_from = lower ? from : least_from;
-    most_from = higher ? from : most_from;
-    least = lower ? lo : least;
-    most = higher ? hi : most;
-  };
-  // Eight at a time while they last (a value costs about as much as its load), then four.
-  const auto eight_in = [&](const TimestampedValue* value) { return end - value >= 8 && in(value[7]); };
-  for (; eight_in(value); value += 8) {
-    const double a = value[0].value, b = value[1].value, c = value[2].value, d = value[3].value;
-    const double e = value[4].value, f = value[5].value, g = value[6].value, h = value[7].value;
-    take(value, std::min(std::min(std::min(a, b), std::min(c, d)), std::min(std::min(e, f), std::min(g, h))),
-         std::max(std::max(std::max(a, b), std::max(c, d)), std::max(std::max(e, f), std::max(g, h))));
-    sum += ((a + b) + (c + d)) + ((e + f) + (g + h));
-  }
-  if (four_in(value)) {
-    const double a = value[0].value, b = value[1].value, c = value[2].value, d = value[3].value;
-    take(value, std::min(std::min(a, b), std::min(c, d)), std::max(std::max(a, b), std::max(c, d)));
-    sum += (a + b) + (c + d);
-    value += 4;
-  }
-  for (; value != end && in(*value); ++value) {
-    take(value, value->value, value->value);
-    sum += value->value;
-  }
-  stretch.end = value;
-  if (!(sum != sum) & (least != 0) & (most != 0)) {
-    while (least_from->value != least) ++least_from;
-    while (most_from->value != most) ++most_from;
-    stretch.least_at = least_from;
-    stretch.most_at = most_from;
-    stretch.least = order_key(least);
-    stretch.most = order_key(most);
-    return stretch;
-  }
-  // Not a number, or a zero, which the order keys tell from its negative.
-  by_keys();
-  return stretch;
-}
-
-// Merges the stretch into its strip and moves the pen to its last point.
-inline void StripPen::settle(const Stretch& stretch, const ValueSteps& steps) {
+// Merges the stretch of strip j into its strip and moves the pen to its last point: the
+// stretch's first, last, least and most values.
+inline void StripPen::settle(int j, const TimestampedValue& first, const TimestampedValue& last,
+                             const TimestampedValue& least, const TimestampedValue& most, const ValueSteps& steps) {
   // y falls as the value grows, unless the value axis is upside down.
   const bool falls = steps.y_per_unit >= 0;
-  const TimestampedValue& top = *(falls ? stretch.most_at : stretch.least_at);
-  const TimestampedValue& bottom = *(falls ? stretch.least_at : stretch.most_at);
-  const TimestampedValue& last = stretch.end[-1];
+  const TimestampedValue& top = falls ? most : least;
+  const TimestampedValue& bottom = falls ? least : most;
   const double x = x_at(steps, last), y = y_at(steps, last);
   const auto f = [](double mask) { return static_cast<float>(mask); };
   const CenterlineEnvelope::Strip part{f(y_at(steps, top)),  f(y_at(steps, bottom)),
                                        f(y),
                                        f(y),
-                                       f(x_at(steps, *stretch.first)),
+                                       f(x_at(steps, first)),
                                        f(x),
                                        f(x_at(steps, top)),
                                        f(x_at(steps, bottom))};
-  dense_.merge(stretch.j, part);
-  if (centre_) centre_->merge(stretch.j, part);
+  dense_.merge(j, part);
+  if (centre_) centre_->merge(j, part);
   x_ = x;
   y_ = y;
 }
@@ -404,7 +317,7 @@ inline void StripPen::settle(const Stretch& stretch, const ValueSteps& steps) {
 // The start of the last segment once `stretch` took the pen on from (from_x, from_y):
 // the latest point before the last one that differs from it, the pen's own point as the
 // stretch began included.
-inline void StripPen::trace_back(const Stretch& stretch, double from_x, double from_y, const ValueSteps& steps) {
+inline void StripPen::trace_back(const DenseStretch& stretch, double from_x, double from_y, const ValueSteps& steps) {
   for (const TimestampedValue* value = stretch.end - 1; value-- != stretch.first;) {
     const double before_x = x_at(steps, *value), before_y = y_at(steps, *value);
     if (before_x != x_ || before_y != y_) {
@@ -431,6 +344,14 @@ __attribute__((always_inline)) inline void StripPen::step_into(int k, double x, 
   y_ = y;
 }
 
+void StripPen::scan_ahead(const TimestampedValue* begin, const TimestampedValue* end, int j, const ValueSteps& steps) {
+  // From the strip after the pen's to that of the last value, within the grid.
+  const double last_x = std::min(steps.x_of(end[-1]), steps.x_high);
+  if (!(last_x >= steps.x_low)) return;
+  const int last = static_cast<int>(static_cast<int64_t>(last_x) / ValueSteps::kPerStrip);
+  if (last > j + 1) scan_.scan(begin, end, j + 1, last, steps, pool_);
+}
+
 std::size_t StripPen::take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& map,
                                  ValueSpan& seen) {
   if (!takes_dense()) return 0;
@@ -447,24 +368,29 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
   int j = static_cast<int>(start_x / kStripSteps);
   int64_t least = INT64_MAX, most = INT64_MIN;  // of the values taken, as order keys
   const TimestampedValue* value = begin;
+  if (end - begin >= DenseScan::kFrom && pool_.parts() > 1 && !scan_.has_read(j + 1, end)) {
+    scan_ahead(begin, end, j, steps);
+  }
   // Later values lie no further left than the first, which the pen's rounding may have
   // placed in the strip before.
   bool entered = value != end && steps.x_of(*value) >= j * kStripSteps;
   // The last stretch settled and where the pen stood before it, while the pen stays at
   // its end: where the pen's last segment starts is looked for once, as it returns.
-  Stretch last{};
+  DenseStretch last{};
   double last_from_x = 0, last_from_y = 0;
   bool pending = false;
   while (true) {
     const double edge = entered ? (j + 1) * kStripSteps : -HUGE_VAL;
     entered = true;
-    Stretch stretch = stretch_in(j, value, end, edge, steps);
+    const DenseScan::Entry* scanned = scan_.at(j, value, end);
+    DenseStretch stretch = scanned ? scanned->stretch : DenseStretch::in(j, value, end, edge, steps);
     // The keys of the stretch lie between its extremes; a gap or a value out of reach
     // ends it just before.
     if (stretch.end != stretch.first && !(drawable(stretch.least) && drawable(stretch.most))) {
       const TimestampedValue* undrawable = stretch.first;
       while (drawable(order_key(undrawable->value))) ++undrawable;
-      stretch = stretch_in(j, stretch.first, undrawable, edge, steps);
+      stretch = DenseStretch::in(j, stretch.first, undrawable, edge, steps);
+      scanned = nullptr;
     }
     value = stretch.end;
     if (value != stretch.first) {
@@ -472,19 +398,24 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
       last_from_x = x_;
       last_from_y = y_;
       pending = true;
-      settle(stretch, steps);
+      if (scanned) {
+        settle(j, scanned->first, scanned->last, scanned->least, scanned->most, steps);
+      } else {
+        settle(j, *stretch.first, stretch.end[-1], *stretch.least_at, *stretch.most_at, steps);
+      }
       least = std::min(least, stretch.least);
       most = std::max(most, stretch.most);
     }
     if (value == end) break;
     // Into another strip: as `to` draws it, unless the segment is sparse.
-    const double sx = steps.x_of(*value);
-    const int64_t key = order_key(value->value);
+    const TimestampedValue& next = scanned ? scanned->next : *value;
+    const double sx = steps.x_of(next);
+    const int64_t key = order_key(next.value);
     if (!(sx >= steps.x_low && sx <= steps.x_high) || !drawable(key)) break;
     const int64_t at_x = static_cast<int64_t>(sx);
     const double to_x = static_cast<double>(at_x + steps.x_origin) / kSteps;
     if (std::abs(to_x - x_) >= kTracedFrom) break;
-    const double to_y = y_at(steps, *value);
+    const double to_y = y_at(steps, next);
     const int k = static_cast<int>(at_x / ValueSteps::kPerStrip);
     if (k == j + 1) {
       step_into(k, to_x, to_y);

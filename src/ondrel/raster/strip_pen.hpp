@@ -8,42 +8,16 @@
 #include <ondrel/geometry/cubic_flattening.hpp>
 #include <ondrel/raster/cubic_chords.hpp>
 #include <ondrel/projection/value_projection.hpp>
+#include <ondrel/core/worker_pool.hpp>
 #include <ondrel/raster/centerline_envelope.hpp>
+#include <ondrel/raster/dense_scan.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/segment_stroker.hpp>
 #include <ondrel/raster/strip_grid.hpp>
 #include <ondrel/raster/strip_spans.hpp>
+#include <ondrel/raster/value_steps.hpp>
 
 namespace Ondrel::detail {
-
-/// Where the values of one frame land among a pen's strips, in steps of 1/256 mask pixel
-/// (the grid that positions are rounded to), counted from the first strip's left edge
-/// (x) and from far above the mask (y), plus half a step: one multiply-add per coordinate
-/// and a conversion to an integer round a position. Only positions within the bounds are
-/// taken, where the projection neither clamps nor leaves a gap and x grows with the stamp.
-struct ValueSteps {
-  static constexpr int64_t kPerPixel = 256;
-  static constexpr int64_t kPerStrip = kPerPixel / StripGrid::kPerPixel;
-
-  double time = 0;        ///< a reference stamp
-  double x_at_time = 0;   ///< where it lands
-  double x_per_ms = 0;
-  double y_at_zero = 0;   ///< where value 0 lands
-  double y_per_unit = 0;  ///< how far down one value unit goes
-  /// The positions taken (x within the strips that lie wholly in the area); an empty
-  /// range takes none.
-  ///@{
-  double x_low = 0, x_high = -1;
-  double y_low = 0, y_high = -1;
-  ///@}
-  /// The values whose y lies within the bounds, as order keys (see strip_pen.cpp).
-  int64_t key_low = 1, key_high = 0;
-  int64_t x_origin = 0;  ///< mask steps of x = 0 here
-  int64_t y_origin = 0;  ///< mask steps of y = 0 here
-
-  double x_of(const TimestampedValue& value) const { return (value.timestamp - time) * x_per_ms + x_at_time; }
-  double y_of(const TimestampedValue& value) const { return y_at_zero - value.value * y_per_unit; }
-};
 
 /// The lowest and highest of a stream of values; empty while lowest > highest.
 struct ValueSpan {
@@ -84,8 +58,9 @@ public:
   /// the curve as straight. Wider ones keep their chords, stroked exactly.
   static constexpr double kTracedWidth = 1.5;
 
+  /// Reads the values of a long dense stretch into `scan` on the parts of `pool` first.
   StripPen(const RasterTarget& target, const StripGrid& grid, const StrokeStyle& style, CenterlineEnvelope& dense,
-           StripSpans& spans, CenterlineEnvelope* centre);
+           StripSpans& spans, CenterlineEnvelope* centre, DenseScan& scan, WorkerPool& pool);
 
   void move_to(double x, double y);
   void line_to(double x, double y) {
@@ -122,13 +97,11 @@ public:
                           const ValueProjection& projection, ValueSpan& seen);
 
 private:
-  struct Stretch;
-  // The values from `first` that stay in strip j, left of `edge` (steps), and their
-  // extremes: selected, not branched to.
-  static Stretch stretch_in(int j, const TimestampedValue* first, const TimestampedValue* end, double edge,
-                            const ValueSteps& steps);
-  void settle(const Stretch& stretch, const ValueSteps& steps);
-  void trace_back(const Stretch& stretch, double from_x, double from_y, const ValueSteps& steps);
+  // The strips right of strip j that the values from `begin` reach, into scan_.
+  void scan_ahead(const TimestampedValue* begin, const TimestampedValue* end, int j, const ValueSteps& steps);
+  void settle(int j, const TimestampedValue& first, const TimestampedValue& last, const TimestampedValue& least,
+              const TimestampedValue& most, const ValueSteps& steps);
+  void trace_back(const DenseStretch& stretch, double from_x, double from_y, const ValueSteps& steps);
   // A dense segment from the pen, in strip k - 1, to (x, y) in strip k.
   void step_into(int k, double x, double y);
   // To (x, y), mask pixels: a dense segment when narrower than `dense_width`, else
@@ -162,6 +135,8 @@ private:
   const StripGrid& grid_;
   CenterlineEnvelope& dense_;
   CenterlineEnvelope* centre_;
+  DenseScan& scan_;
+  WorkerPool& pool_;
   SegmentStroker stroker_;
   double low_, high_;  // segments wholly left of low_ or right of high_ cannot show
   bool has_point_ = false;

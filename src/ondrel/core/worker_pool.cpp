@@ -1,0 +1,68 @@
+#include <ondrel/core/worker_pool.hpp>
+
+#include <algorithm>
+
+namespace Ondrel::detail {
+
+WorkerPool::WorkerPool(int workers) {
+  workers_.reserve(static_cast<std::size_t>(std::max(workers, 0)));
+  for (int i = 0; i < workers; ++i) workers_.emplace_back(&WorkerPool::serve, this, i + 1);
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+WorkerPool& WorkerPool::shared() {
+  static WorkerPool* const pool = [] {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return new WorkerPool(std::clamp(cores - 1, 0, 3));
+  }();
+  return *pool;
+}
+
+void WorkerPool::run(Job job, void* context, int parts) {
+  parts = std::clamp(parts, 1, this->parts());
+  if (parts == 1) {
+    job(context, 0, 1);
+    return;
+  }
+  std::lock_guard<std::mutex> running(running_);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    job_ = job;
+    context_ = context;
+    parts_ = parts;
+    pending_ = parts - 1;
+    ++generation_;
+  }
+  wake_.notify_all();
+  job(context, 0, parts);
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return pending_ == 0; });
+}
+
+void WorkerPool::serve(int part) {
+  uint64_t seen = 0;
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (true) {
+    wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+    if (stopping_) return;
+    seen = generation_;
+    if (part >= parts_) continue;
+    const Job job = job_;
+    void* const context = context_;
+    const int parts = parts_;
+    lock.unlock();
+    job(context, part, parts);
+    lock.lock();
+    if (--pending_ == 0) done_.notify_one();
+  }
+}
+
+}  // namespace Ondrel::detail

@@ -1,0 +1,59 @@
+#include <ondrel/raster/dense_scan.hpp>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Ondrel::detail {
+
+struct DenseScan::Job {
+  const TimestampedValue* begin;
+  const TimestampedValue* end;
+  int from, to;
+  const ValueSteps* steps;
+  Entry* entries;
+};
+
+void DenseScan::scan(const TimestampedValue* begin, const TimestampedValue* end, int from, int to,
+                     const ValueSteps& steps, WorkerPool& pool) {
+  entries_.resize(std::max(entries_.size(), static_cast<std::size_t>(to - from + 1)));
+  from_ = from;
+  to_ = to;
+  end_ = end;
+  Job job{begin, end, from, to, &steps, entries_.data()};
+  pool.run(&DenseScan::scan_part, &job, std::min(pool.parts(), to - from + 1));
+}
+
+void DenseScan::scan_part(void* context, int part, int parts) {
+  const Job& job = *static_cast<const Job*>(context);
+  const ValueSteps& steps = *job.steps;
+  const int64_t strips = job.to - job.from + 1;
+  const int first = job.from + static_cast<int>(strips * part / parts);
+  const int last = job.from + static_cast<int>(strips * (part + 1) / parts) - 1;
+  constexpr double kStripSteps = ValueSteps::kPerStrip;
+  for (int j = first; j <= last; ++j) job.entries[j - job.from].filled = false;
+  // The stamps are in time order: the first value right of the first strip's left edge.
+  const TimestampedValue* value =
+      std::lower_bound(job.begin, job.end, first * kStripSteps,
+                       [&](const TimestampedValue& v, double edge) { return steps.x_of(v) < edge; });
+  const double right = (last + 1) * kStripSteps;
+  while (value != job.end) {
+    const double x = steps.x_of(*value);
+    if (!(x < right)) break;
+    const int j = static_cast<int>(static_cast<int64_t>(x) / ValueSteps::kPerStrip);
+    const DenseStretch stretch = DenseStretch::in(j, value + 1, job.end, (j + 1) * kStripSteps, steps);
+    Entry& entry = job.entries[j - job.from];
+    entry.stretch = stretch;
+    entry.filled = true;
+    if (stretch.end != stretch.first) {
+      entry.first = *stretch.first;
+      entry.last = stretch.end[-1];
+      entry.least = *stretch.least_at;
+      entry.most = *stretch.most_at;
+    }
+    entry.has_next = stretch.end != job.end;
+    if (entry.has_next) entry.next = *stretch.end;
+    value = stretch.end;
+  }
+}
+
+}  // namespace Ondrel::detail
