@@ -13,6 +13,11 @@ struct DenseScan::Job {
   Entry* entries;
 };
 
+DenseScan& DenseScan::of_this_thread() {
+  static thread_local DenseScan scan;
+  return scan;
+}
+
 void DenseScan::scan(const TimestampedValue* begin, const TimestampedValue* end, int from, int to,
                      const ValueSteps& steps, WorkerPool& pool) {
   entries_.resize(std::max(entries_.size(), static_cast<std::size_t>(to - from + 1)));

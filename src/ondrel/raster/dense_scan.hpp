@@ -11,10 +11,16 @@ namespace Ondrel::detail {
 
 /// The stretches of a frame's strips, read from the values by a worker pool before the
 /// pen takes them, where one call of `StripPen::take_dense` offers many values: a scan of
-/// a million values is bound by how fast one core reads memory. Kept by the raster for
-/// its storage, which grows to the grid's strips once and stays.
+/// a million values is bound by how fast one core reads memory.
+///
+/// One scan a thread, for the series it draws one after the other: its storage grows to
+/// the grid's strips once and stays, where one for each serie would make a chart's first
+/// frame of many values fault in as many.
 class DenseScan {
 public:
+  /// The scan of the calling thread, which its pens share.
+  static DenseScan& of_this_thread();
+
   /// A strip's stretch as `take_dense` reads it once a value took the pen into the strip:
   /// from the value after that one. With copies of the values the pen goes on to read,
   /// which the scanning thread held in its cache.
@@ -43,7 +49,7 @@ public:
     const Entry& entry = entries_[static_cast<std::size_t>(j - from_)];
     return entry.filled && entry.stretch.first == first ? &entry : nullptr;
   }
-  /// Forgets the last scan, for a frame of other values.
+  /// Forgets the last scan, for other values or another serie.
   void clear() {
     from_ = 1;
     to_ = 0;

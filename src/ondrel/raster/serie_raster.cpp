@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include <ondrel/raster/dense_scan.hpp>
 #include <ondrel/raster/envelope_stroke.hpp>
 
 namespace Ondrel::detail {
@@ -52,10 +53,11 @@ StripPen SerieRaster::start_line(cairo_t* cr, const RasterTarget& target, const 
   dense_.reset(grid_);
   centre_.reset(with_fill ? grid_ : StripGrid{});
   spans_.reset(grid_.count);
-  scan_.clear();
   line_.reset(target);
   fill_.reset(with_fill ? target : RasterTarget{});
-  return StripPen(target_, grid_, style_, dense_, spans_, with_fill ? &centre_ : nullptr, scan_, *pool_);
+  DenseScan& scan = DenseScan::of_this_thread();
+  scan.clear();
+  return StripPen(target_, grid_, style_, dense_, spans_, with_fill ? &centre_ : nullptr, scan, *pool_);
 }
 
 void SerieRaster::stroke() {

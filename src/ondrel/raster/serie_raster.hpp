@@ -8,7 +8,6 @@
 #include <ondrel/projection/time_scale.hpp>
 #include <ondrel/raster/centerline_envelope.hpp>
 #include <ondrel/raster/coverage_mask.hpp>
-#include <ondrel/raster/dense_scan.hpp>
 #include <ondrel/raster/envelope_stroke.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/strip_grid.hpp>
@@ -88,7 +87,6 @@ private:
   EnvelopeStroke envelope_stroke_;
   CenterlineEnvelope centre_;
   StripSpans spans_;
-  DenseScan scan_;
   WorkerPool* pool_;
   std::vector<BarStrip> bars_;
   float bar_baseline_ = 0;  // mask y
