@@ -355,22 +355,30 @@ void StripPen::scan_ahead(const TimestampedValue* begin, const TimestampedValue*
 std::size_t StripPen::take_dense(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& map,
                                  ValueSpan& seen) {
   if (!takes_dense()) return 0;
-  const ValueSteps steps = map;
-  const double start_x = x_ * kSteps - static_cast<double>(steps.x_origin);
-  if (!(start_x >= steps.x_low && start_x <= steps.x_high) || !is_step(start_x) || steps.key_low > steps.key_high) {
+  const double start_x = x_ * kSteps - static_cast<double>(map.x_origin);
+  if (!(start_x >= map.x_low && start_x <= map.x_high) || !is_step(start_x) || map.key_low > map.key_high) {
     return 0;
   }
+  const int j = static_cast<int>(start_x / kStripSteps);
+  if (end - begin >= DenseScan::kFrom && pool_.parts() > 1) {
+    if (!scan_.has_read(j + 1, end)) scan_ahead(begin, end, j, map);
+    if (scan_.has_read(j + 1, end)) return take_strips<true>(begin, end, map, j, seen);
+  }
+  // Fewer values a call are read here, with no look-up at every strip.
+  return take_strips<false>(begin, end, map, j, seen);
+}
+
+template <bool kScanned>
+std::size_t StripPen::take_strips(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& map,
+                                  int j, ValueSpan& seen) {
+  const ValueSteps steps = map;
   // A drawable value's key less the lowest one, unsigned: one comparison tells.
   const uint64_t key_span = static_cast<uint64_t>(steps.key_high) - static_cast<uint64_t>(steps.key_low);
   const auto drawable = [&](int64_t key) {
     return static_cast<uint64_t>(key) - static_cast<uint64_t>(steps.key_low) <= key_span;
   };
-  int j = static_cast<int>(start_x / kStripSteps);
   int64_t least = INT64_MAX, most = INT64_MIN;  // of the values taken, as order keys
   const TimestampedValue* value = begin;
-  if (end - begin >= DenseScan::kFrom && pool_.parts() > 1 && !scan_.has_read(j + 1, end)) {
-    scan_ahead(begin, end, j, steps);
-  }
   // Later values lie no further left than the first, which the pen's rounding may have
   // placed in the strip before.
   bool entered = value != end && steps.x_of(*value) >= j * kStripSteps;
@@ -382,7 +390,7 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
   while (true) {
     const double edge = entered ? (j + 1) * kStripSteps : -HUGE_VAL;
     entered = true;
-    const DenseScan::Entry* scanned = scan_.at(j, value, end);
+    const DenseScan::Entry* scanned = kScanned ? scan_.at(j, value, end) : nullptr;
     DenseStretch stretch = scanned ? scanned->stretch : DenseStretch::in(j, value, end, edge, steps);
     // The keys of the stretch lie between its extremes; a gap or a value out of reach
     // ends it just before.
@@ -398,11 +406,8 @@ std::size_t StripPen::take_dense(const TimestampedValue* begin, const Timestampe
       last_from_x = x_;
       last_from_y = y_;
       pending = true;
-      if (scanned) {
-        settle(j, scanned->first, scanned->last, scanned->least, scanned->most, steps);
-      } else {
-        settle(j, *stretch.first, stretch.end[-1], *stretch.least_at, *stretch.most_at, steps);
-      }
+      settle(j, scanned ? scanned->first : *stretch.first, scanned ? scanned->last : stretch.end[-1],
+             scanned ? scanned->least : *stretch.least_at, scanned ? scanned->most : *stretch.most_at, steps);
       least = std::min(least, stretch.least);
       most = std::max(most, stretch.most);
     }

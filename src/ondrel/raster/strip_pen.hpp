@@ -97,6 +97,10 @@ public:
                           const ValueProjection& projection, ValueSpan& seen);
 
 private:
+  // take_dense from strip j, with the strips ahead `kScanned` into scan_ or not.
+  template <bool kScanned>
+  std::size_t take_strips(const TimestampedValue* begin, const TimestampedValue* end, const ValueSteps& map, int j,
+                          ValueSpan& seen);
   // The strips right of strip j that the values from `begin` reach, into scan_.
   void scan_ahead(const TimestampedValue* begin, const TimestampedValue* end, int j, const ValueSteps& steps);
   void settle(int j, const TimestampedValue& first, const TimestampedValue& last, const TimestampedValue& least,
