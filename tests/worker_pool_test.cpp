@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include <glib.h>
+
 #include <ondrel/core/worker_pool.hpp>
 
 using Ondrel::detail::WorkerPool;
@@ -47,6 +49,29 @@ TEST(WorkerPool, RunsEveryPartOnceAndReturnsWhenAllAreDone) {
       ASSERT_TRUE(tally.part_zero_on_caller.load());
     }
   }
+}
+
+// The threads of this process, as the kernel lists them.
+int threads_of_this_process() {
+  GDir* tasks = g_dir_open("/proc/self/task", 0, nullptr);
+  if (!tasks) return -1;
+  int count = 0;
+  while (g_dir_read_name(tasks)) ++count;
+  g_dir_close(tasks);
+  return count;
+}
+
+TEST(WorkerPool, StartsItsThreadsOnlyForAJobOfSeveralParts) {
+  const int before = threads_of_this_process();
+  if (before < 0) GTEST_SKIP() << "no /proc/self/task";
+  WorkerPool pool(3);
+  Tally tally;
+  tally.caller = std::this_thread::get_id();
+  pool.run(&count_part, &tally, 1);
+  EXPECT_EQ(threads_of_this_process(), before) << "a job of one part runs on the caller alone";
+  pool.run(&count_part, &tally, 2);
+  EXPECT_EQ(threads_of_this_process(), before + 3);
+  EXPECT_EQ(tally.runs[1].load(), 1);
 }
 
 TEST(WorkerPool, TakesJobsFromSeveralThreadsOneAtATime) {

@@ -1,13 +1,11 @@
 #include <ondrel/core/worker_pool.hpp>
 
 #include <algorithm>
+#include <system_error>
 
 namespace Ondrel::detail {
 
-WorkerPool::WorkerPool(int workers) {
-  workers_.reserve(static_cast<std::size_t>(std::max(workers, 0)));
-  for (int i = 0; i < workers; ++i) workers_.emplace_back(&WorkerPool::serve, this, i + 1);
-}
+WorkerPool::WorkerPool(int workers) : wanted_(std::max(workers, 0)) {}
 
 WorkerPool::~WorkerPool() {
   {
@@ -27,12 +25,17 @@ WorkerPool& WorkerPool::shared() {
 }
 
 void WorkerPool::run(Job job, void* context, int parts) {
-  parts = std::clamp(parts, 1, this->parts());
-  if (parts == 1) {
+  if (std::clamp(parts, 1, this->parts()) == 1) {
     job(context, 0, 1);
     return;
   }
   std::lock_guard<std::mutex> running(running_);
+  start_workers();
+  parts = std::clamp(parts, 1, static_cast<int>(workers_.size()) + 1);
+  if (parts == 1) {
+    job(context, 0, 1);
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job_ = job;
@@ -45,6 +48,17 @@ void WorkerPool::run(Job job, void* context, int parts) {
   job(context, 0, parts);
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return pending_ == 0; });
+}
+
+void WorkerPool::start_workers() {
+  if (started_) return;
+  started_ = true;
+  try {
+    workers_.reserve(static_cast<std::size_t>(wanted_));
+    for (int i = 0; i < wanted_; ++i) workers_.emplace_back(&WorkerPool::serve, this, i + 1);
+  } catch (const std::system_error&) {
+    // Fewer threads than asked for: the jobs take fewer parts.
+  }
 }
 
 void WorkerPool::serve(int part) {

@@ -17,7 +17,8 @@ public:
   /// A part of a job: `part` of `parts`, with the caller's `context`. It must not throw.
   using Job = void (*)(void* context, int part, int parts);
 
-  /// A pool of `workers` threads beside the caller's own.
+  /// A pool of `workers` threads beside the caller's own, started on its first job of
+  /// more than one part: a chart that never draws that many values starts none.
   explicit WorkerPool(int workers);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -29,13 +30,18 @@ public:
   static WorkerPool& shared();
 
   /// The most parts a job can be split into: the workers and the caller.
-  int parts() const { return static_cast<int>(workers_.size()) + 1; }
-  /// Runs `job` for parts 0 .. `parts` - 1 (at most `parts()`), part 0 on the calling
-  /// thread and the others on the workers, and returns once all are done.
+  int parts() const { return wanted_ + 1; }
+  /// Runs `job` for parts 0 .. `parts` - 1 (at most `parts()`, and fewer where the system
+  /// would not start as many threads), part 0 on the calling thread and the others on
+  /// the workers, and returns once all are done.
   void run(Job job, void* context, int parts);
 
 private:
+  void start_workers();
   void serve(int part);
+
+  const int wanted_;  // workers
+  bool started_ = false;
 
   std::mutex running_;  // held by the caller of a job for its whole run
   std::mutex mutex_;    // guards what follows

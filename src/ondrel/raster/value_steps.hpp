@@ -27,7 +27,7 @@ struct ValueSteps {
   double x_low = 0, x_high = -1;
   double y_low = 0, y_high = -1;
   ///@}
-  /// The values whose y lies within the bounds, as order keys (see strip_pen.cpp).
+  /// The values whose y lies within the bounds, as order keys (see dense_stretch.hpp).
   int64_t key_low = 1, key_high = 0;
   int64_t x_origin = 0;  ///< mask steps of x = 0 here
   int64_t y_origin = 0;  ///< mask steps of y = 0 here
