@@ -1,9 +1,18 @@
 #include <ondrel/raster/dense_scan.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 namespace Ondrel::detail {
+
+namespace {
+
+// Each part takes the next of this many runs of strips a part until none is left: a
+// worker that wakes late, or loses its core for a while, takes fewer.
+constexpr int kRunsPerPart = 8;
+
+}  // namespace
 
 struct DenseScan::Job {
   const TimestampedValue* begin;
@@ -11,6 +20,8 @@ struct DenseScan::Job {
   int from, to;
   const ValueSteps* steps;
   Entry* entries;
+  int runs;
+  std::atomic<int> next_run{0};
 };
 
 DenseScan& DenseScan::of_this_thread() {
@@ -24,16 +35,22 @@ void DenseScan::scan(const TimestampedValue* begin, const TimestampedValue* end,
   from_ = from;
   to_ = to;
   end_ = end;
-  Job job{begin, end, from, to, &steps, entries_.data()};
-  pool.run(&DenseScan::scan_part, &job, std::min(pool.parts(), to - from + 1));
+  const int strips = to - from + 1;
+  const int parts = std::min(pool.parts(), strips);
+  Job job{begin, end, from, to, &steps, entries_.data(), std::min(strips, parts * kRunsPerPart)};
+  pool.run(&DenseScan::scan_part, &job, parts);
 }
 
-void DenseScan::scan_part(void* context, int part, int parts) {
-  const Job& job = *static_cast<const Job*>(context);
+void DenseScan::scan_part(void* context, int, int) {
+  Job& job = *static_cast<Job*>(context);
+  for (int run = job.next_run++; run < job.runs; run = job.next_run++) scan_run(job, run);
+}
+
+void DenseScan::scan_run(const Job& job, int run) {
   const ValueSteps& steps = *job.steps;
   const int64_t strips = job.to - job.from + 1;
-  const int first = job.from + static_cast<int>(strips * part / parts);
-  const int last = job.from + static_cast<int>(strips * (part + 1) / parts) - 1;
+  const int first = job.from + static_cast<int>(strips * run / job.runs);
+  const int last = job.from + static_cast<int>(strips * (run + 1) / job.runs) - 1;
   constexpr double kStripSteps = ValueSteps::kPerStrip;
   for (int j = first; j <= last; ++j) job.entries[j - job.from].filled = false;
   // The stamps are in time order: the first value right of the first strip's left edge.

@@ -59,6 +59,8 @@ public:
 private:
   struct Job;
   static void scan_part(void* job, int part, int parts);
+  // Strips of one run of the job's.
+  static void scan_run(const Job& job, int run);
 
   std::vector<Entry> entries_;  // of strips from_ .. to_
   int from_ = 1, to_ = 0;
