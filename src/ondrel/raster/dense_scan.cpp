@@ -72,8 +72,7 @@ void DenseScan::scan_run(const Job& job, int run) {
       entry.least = *stretch.least_at;
       entry.most = *stretch.most_at;
     }
-    entry.has_next = stretch.end != job.end;
-    if (entry.has_next) entry.next = *stretch.end;
+    if (stretch.end != job.end) entry.next = *stretch.end;
     value = stretch.end;
   }
 }

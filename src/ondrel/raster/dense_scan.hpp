@@ -26,10 +26,9 @@ public:
   /// which the scanning thread held in its cache.
   struct Entry {
     DenseStretch stretch;
-    bool filled;    ///< the strip holds a value; else nothing below holds
-    bool has_next;  ///< a value follows the stretch
+    bool filled;  ///< the strip holds a value; else nothing below holds
     TimestampedValue first, last, least, most;  ///< where the stretch points, when it holds any
-    TimestampedValue next;                      ///< the value after it, when there is one
+    TimestampedValue next;                      ///< the value after it, unless it ends the values
   };
 
   /// How many values a call must offer before a scan pays for waking the workers.
