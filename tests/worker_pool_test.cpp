@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include <glib.h>
@@ -11,44 +14,49 @@
 
 using Ondrel::detail::WorkerPool;
 
-namespace {
-
-// What the parts of one job saw.
-struct Tally {
-  std::array<std::atomic<int>, 8> runs{};  // per part
-  std::atomic<int> told_parts{0};          // parts != what each part was told, counted
-  std::thread::id caller;
-  std::atomic<bool> part_zero_on_caller{false};
-};
-
-void count_part(void* context, int part, int parts) {
-  Tally& tally = *static_cast<Tally*>(context);
-  ++tally.runs[static_cast<std::size_t>(part)];
-  if (part == 0) tally.part_zero_on_caller = std::this_thread::get_id() == tally.caller;
-  tally.told_parts += parts;
-}
-
-}  // namespace
-
-TEST(WorkerPool, RunsEveryPartOnceAndReturnsWhenAllAreDone) {
+TEST(WorkerPool, RunsEveryRunOnceAndReturnsWhenAllAreDone) {
   for (const int workers : {0, 1, 3}) {
     WorkerPool pool(workers);
     EXPECT_EQ(pool.parts(), workers + 1);
     // Many jobs one after the other: a worker that missed a wake-up would hang or skip one.
     for (int round = 0; round < 2000; ++round) {
-      const int asked = round % 6;  // 0 and more than the pool has are clamped
-      const int parts = std::clamp(asked, 1, pool.parts());
-      Tally tally;
-      tally.caller = std::this_thread::get_id();
-      pool.run(&count_part, &tally, asked);
-      for (int part = 0; part < 8; ++part) {
-        ASSERT_EQ(tally.runs[static_cast<std::size_t>(part)].load(), part < parts ? 1 : 0)
-            << workers << " workers, " << asked << " parts asked, part " << part;
+      const int runs = round % 9;  // none, fewer than the parts, many
+      const int parts = round % 6;  // 0 and more than the pool has are clamped
+      std::array<std::atomic<int>, 8> taken{};
+      std::atomic<int> running{0}, overlapping{0};
+      pool.share(runs, parts, [&](int run) {
+        ++taken[static_cast<std::size_t>(run)];
+        // Spread over the threads at once, never more of them than asked.
+        if (running.fetch_add(1) + 1 > std::max(parts, 1)) ++overlapping;
+        std::this_thread::yield();
+        --running;
+      });
+      for (int run = 0; run < 8; ++run) {
+        ASSERT_EQ(taken[static_cast<std::size_t>(run)].load(), run < runs ? 1 : 0)
+            << workers << " workers, " << runs << " runs, " << parts << " parts, run " << run;
       }
-      ASSERT_EQ(tally.told_parts.load(), parts * parts);
-      ASSERT_TRUE(tally.part_zero_on_caller.load());
+      ASSERT_EQ(overlapping.load(), 0);
     }
   }
+}
+
+TEST(WorkerPool, SharesTheRunsWithItsWorkers) {
+  WorkerPool pool(3);
+  std::mutex mutex;
+  std::set<std::thread::id> seen;
+  for (int round = 0; round < 200 && seen.size() < 2; ++round) {
+    pool.share(64, 4, [&](int) {
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        seen.insert(std::this_thread::get_id());
+      }
+      // Long enough a run for the workers to wake while the caller is still busy.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+      while (std::chrono::steady_clock::now() < until) {
+      }
+    });
+  }
+  EXPECT_GT(seen.size(), 1u) << "the workers never took a run";
 }
 
 // The threads of this process, as the kernel lists them.
@@ -65,37 +73,43 @@ TEST(WorkerPool, StartsItsThreadsOnlyForAJobOfSeveralParts) {
   const int before = threads_of_this_process();
   if (before < 0) GTEST_SKIP() << "no /proc/self/task";
   WorkerPool pool(3);
-  Tally tally;
-  tally.caller = std::this_thread::get_id();
-  pool.run(&count_part, &tally, 1);
+  int runs = 0;
+  pool.share(8, 1, [&](int) { ++runs; });
+  pool.share(1, 4, [&](int) { ++runs; });
   EXPECT_EQ(threads_of_this_process(), before) << "a job of one part runs on the caller alone";
-  pool.run(&count_part, &tally, 2);
+  std::atomic<int> shared_runs{0};
+  pool.share(8, 2, [&](int) { ++shared_runs; });
   EXPECT_EQ(threads_of_this_process(), before + 3);
-  EXPECT_EQ(tally.runs[1].load(), 1);
+  EXPECT_EQ(runs, 9);
+  EXPECT_EQ(shared_runs.load(), 8);
 }
 
 TEST(WorkerPool, TakesJobsFromSeveralThreadsOneAtATime) {
   WorkerPool pool(2);
-  std::atomic<int> running{0}, overlapped{0}, parts_run{0};
-  struct Context {
-    std::atomic<int>* running;
-    std::atomic<int>* overlapped;
-    std::atomic<int>* parts_run;
-  } context{&running, &overlapped, &parts_run};
-  const WorkerPool::Job job = [](void* c, int part, int) {
-    auto& ctx = *static_cast<Context*>(c);
-    if (part == 0 && ctx.running->fetch_add(1) != 0) ++*ctx.overlapped;
-    ++*ctx.parts_run;
-    std::this_thread::yield();
-    if (part == 0) --*ctx.running;
-  };
+  // Which job the runs in flight belong to: runs of two jobs must never be.
+  std::mutex mutex;
+  int in_flight = 0, in_flight_job = -1, overlapped = 0;
+  std::atomic<int> runs_done{0}, next_job{0};
   std::array<std::thread, 3> callers;
   for (std::thread& caller : callers) {
     caller = std::thread([&] {
-      for (int i = 0; i < 300; ++i) pool.run(job, &context, 3);
+      for (int i = 0; i < 300; ++i) {
+        const int job = next_job++;
+        pool.share(6, 3, [&](int) {
+          {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (in_flight++ > 0 && in_flight_job != job) ++overlapped;
+            in_flight_job = job;
+          }
+          ++runs_done;
+          std::this_thread::yield();
+          std::lock_guard<std::mutex> lock(mutex);
+          --in_flight;
+        });
+      }
     });
   }
   for (std::thread& caller : callers) caller.join();
-  EXPECT_EQ(parts_run.load(), 3 * 300 * 3);
-  EXPECT_EQ(overlapped.load(), 0);
+  EXPECT_EQ(runs_done.load(), 3 * 300 * 6);
+  EXPECT_EQ(overlapped, 0);
 }

@@ -26,14 +26,14 @@ WorkerPool& WorkerPool::shared() {
 
 void WorkerPool::run(Job job, void* context, int parts) {
   if (std::clamp(parts, 1, this->parts()) == 1) {
-    job(context, 0, 1);
+    job(context);
     return;
   }
   std::lock_guard<std::mutex> running(running_);
   start_workers();
   parts = std::clamp(parts, 1, static_cast<int>(workers_.size()) + 1);
   if (parts == 1) {
-    job(context, 0, 1);
+    job(context);
     return;
   }
   {
@@ -41,13 +41,15 @@ void WorkerPool::run(Job job, void* context, int parts) {
     job_ = job;
     context_ = context;
     parts_ = parts;
-    pending_ = parts - 1;
+    open_ = true;
     ++generation_;
   }
   wake_.notify_all();
-  job(context, 0, parts);
+  job(context);
+  // Every run is taken: a worker still asleep has nothing left to do.
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return pending_ == 0; });
+  open_ = false;
+  done_.wait(lock, [this] { return busy_ == 0; });
 }
 
 void WorkerPool::start_workers() {
@@ -68,14 +70,14 @@ void WorkerPool::serve(int part) {
     wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
     if (stopping_) return;
     seen = generation_;
-    if (part >= parts_) continue;
+    if (!open_ || part >= parts_) continue;
     const Job job = job_;
     void* const context = context_;
-    const int parts = parts_;
+    ++busy_;
     lock.unlock();
-    job(context, part, parts);
+    job(context);
     lock.lock();
-    if (--pending_ == 0) done_.notify_one();
+    if (--busy_ == 0 && !open_) done_.notify_one();
   }
 }
 

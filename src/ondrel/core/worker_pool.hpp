@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -8,17 +9,14 @@
 
 namespace Ondrel::detail {
 
-/// Threads that take parts of a job beside the thread that asks for it: a frame's scan of
-/// a million values is bound by how fast one core reads memory, and a few cores together
-/// read it about twice as fast. Any thread may ask; a job of several parts waits for the
-/// one before to end, and `run` returns once its own has. Asking costs no allocation.
+/// Threads that share the runs of a job with the thread that asks for it: a frame's scan
+/// of a million values is bound by how fast one core reads memory, and the pixels of a
+/// filled serie by how fast one core blends them. Any thread may ask; a job waits for the
+/// one before to end. Asking costs no allocation.
 class WorkerPool {
 public:
-  /// A part of a job: `part` of `parts`, with the caller's `context`. It must not throw.
-  using Job = void (*)(void* context, int part, int parts);
-
   /// A pool of `workers` threads beside the caller's own, started on its first job of
-  /// more than one part: a chart that never draws that many values starts none.
+  /// more than one part: a program that never paints a large frame starts none.
   explicit WorkerPool(int workers);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
@@ -31,12 +29,33 @@ public:
 
   /// The most parts a job can be split into: the workers and the caller.
   int parts() const { return wanted_ + 1; }
-  /// Runs `job` for parts 0 .. `parts` - 1 (at most `parts()`, and fewer where the system
-  /// would not start as many threads), part 0 on the calling thread and the others on
-  /// the workers, and returns once all are done.
-  void run(Job job, void* context, int parts);
+
+  /// Calls `each(run)` once for every run from 0 to `runs` - 1 and returns once all are
+  /// done, on the calling thread and on up to `parts` - 1 workers (fewer where the system
+  /// would not start as many threads). Each takes the next run left, so a worker that
+  /// wakes late takes fewer, and one that wakes after the last is taken takes none: the
+  /// caller never waits for a worker to wake. `each` must not throw.
+  template <typename Each>
+  void share(int runs, int parts, Each&& each) {
+    if (runs <= 0) return;
+    struct Context {
+      Each& each;
+      const int runs;
+      std::atomic<int> next{0};
+    } context{each, runs};
+    run([](void* shared) {
+          Context& job = *static_cast<Context*>(shared);
+          for (int at = job.next++; at < job.runs; at = job.next++) job.each(at);
+        },
+        &context, parts < runs ? parts : runs);
+  }
 
 private:
+  using Job = void (*)(void* context);
+
+  /// Runs `job` on the caller and on the workers, up to `parts` in all, that take it up
+  /// before the caller's own run of it returns.
+  void run(Job job, void* context, int parts);
   void start_workers();
   void serve(int part);
 
@@ -51,7 +70,8 @@ private:
   void* context_ = nullptr;
   int parts_ = 0;
   uint64_t generation_ = 0;  // of the last job handed out
-  int pending_ = 0;          // its parts the workers have not finished
+  bool open_ = false;        // whether workers may still take it up
+  int busy_ = 0;             // workers running it
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

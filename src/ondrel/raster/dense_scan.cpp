@@ -1,7 +1,6 @@
 #include <ondrel/raster/dense_scan.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 
 namespace Ondrel::detail {
@@ -21,7 +20,6 @@ struct DenseScan::Job {
   const ValueSteps* steps;
   Entry* entries;
   int runs;
-  std::atomic<int> next_run{0};
 };
 
 DenseScan& DenseScan::of_this_thread() {
@@ -38,12 +36,7 @@ void DenseScan::scan(const TimestampedValue* begin, const TimestampedValue* end,
   const int strips = to - from + 1;
   const int parts = std::min(pool.parts(), strips);
   Job job{begin, end, from, to, &steps, entries_.data(), std::min(strips, parts * kRunsPerPart)};
-  pool.run(&DenseScan::scan_part, &job, parts);
-}
-
-void DenseScan::scan_part(void* context, int, int) {
-  Job& job = *static_cast<Job*>(context);
-  for (int run = job.next_run++; run < job.runs; run = job.next_run++) scan_run(job, run);
+  pool.share(job.runs, parts, [&job](int run) { scan_run(job, run); });
 }
 
 void DenseScan::scan_run(const Job& job, int run) {

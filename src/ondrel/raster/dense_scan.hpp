@@ -57,7 +57,6 @@ public:
 
 private:
   struct Job;
-  static void scan_part(void* job, int part, int parts);
   // Strips of one run of the job's.
   static void scan_run(const Job& job, int run);
 
