@@ -350,3 +350,102 @@ TEST(StraightPaint, ALineAndItsFillAtOncePaintWhatTheirMasksPaintOneAfterTheOthe
     }
   }
 }
+
+TEST(StraightPaint, IsTheSameWhereWorkersPaintTheTiles) {
+  // A mask large enough for its tiles to be shared out to a pool of workers paints the
+  // very pixels one thread paints, every way it can be painted: a line and an area
+  // straight into the image, one after the other or at once, through passages, through
+  // Cairo within a clip of two rectangles, and bars; frame after frame as the line moves.
+  constexpr int kLargeWidth = 640, kLargeHeight = 480;
+  const TimeScale scale{0, 0, 1};
+  const detail::Premultiplied line = detail::premultiplied(0.12, 0.47, 0.71, 1);
+  const detail::Premultiplied fill = detail::premultiplied(0.12, 0.47, 0.71, 0.3);
+  const detail::Premultiplied passage = detail::premultiplied(1, 0.2, 0.2, 0.6);
+  enum class Way { straight, at_once, passages, through_cairo, bars };
+  const std::pair<Way, std::string> ways[] = {{Way::straight, "straight"},
+                                              {Way::at_once, "line and area at once"},
+                                              {Way::passages, "through passages"},
+                                              {Way::through_cairo, "through Cairo"},
+                                              {Way::bars, "bars"}};
+  const auto set_color = [](cairo_t* cr, const detail::Premultiplied& c) {
+    cairo_set_source_rgba(cr, c.red / c.alpha, c.green / c.alpha, c.blue / c.alpha, c.alpha);
+  };
+  // Sparse zig-zags, a dense stretch and a gap, far up and down the mask.
+  const auto draw_wave = [](detail::StripPen& pen, int frame) {
+    pen.move_to(-3, 240);
+    for (int i = 1; i < 300; ++i) {
+      pen.line_to(i * 1.1, 240 + 190 * std::sin(i * 0.05 + frame) + ((i % 2) ? 25 : -25));
+    }
+    for (int i = 1; i < 900; ++i) pen.line_to(330 + i * 0.2, 100 + 60 * std::sin(i * 0.3) + 30 * std::sin(i * 0.013));
+    pen.move_to(520, 60);
+    for (int i = 1; i <= 40; ++i) pen.line_to(520 + i * 3.2, 60 + 9 * i + ((i % 2) ? 30 : -30));
+    pen.finish();
+  };
+  const auto draw = [&](Canvas& canvas, detail::SerieRaster& raster, detail::ColumnShades& shades, Way way,
+                        int frame) {
+    for (int band = 0; band < 16; ++band) {
+      canvas.ctx->set_source_rgba(band / 15.0, 1 - band / 15.0, 0.3, 0.3 + 0.04 * band);
+      canvas.ctx->rectangle(band * 40, 0, 40, kLargeHeight);
+      canvas.ctx->fill();
+    }
+    if (way == Way::through_cairo) {
+      canvas.ctx->rectangle(0, 0, 300, kLargeHeight);
+      canvas.ctx->rectangle(301, 0, kLargeWidth - 301, kLargeHeight);
+      canvas.ctx->clip();
+    }
+    const auto target = detail::raster_target(canvas.ctx->cobj());
+    ASSERT_TRUE(target);
+    cairo_t* cr = canvas.ctx->cobj();
+    const double baseline = frame == 1 ? 250 : 470;
+    if (way == Way::bars) {
+      raster.start_bars(*target, scale, baseline);
+      for (int i = 0; i < 700; ++i) raster.add_bar(i * 0.9 + frame, i * 0.9 + 0.6 + frame, 240 + 200 * std::sin(i * 0.07));
+      raster.finish_bars();
+      set_color(cr, fill);
+      raster.fill_mask().paint(cr);
+      return;
+    }
+    canvas.ctx->set_line_width(1.5);
+    detail::StripPen pen = raster.start_line(cr, *target, scale, true);
+    draw_wave(pen, frame);
+    switch (way) {
+      case Way::straight:
+        set_color(cr, fill);
+        raster.paint_fill_under(cr, baseline);
+        set_color(cr, line);
+        raster.paint_stroke(cr);
+        break;
+      case Way::at_once:
+        EXPECT_TRUE(raster.paint_line_and_fill(cr, baseline, {detail::argb32(line)}, {detail::argb32(fill)}, true));
+        break;
+      case Way::passages:
+        shades.reset(*target, 0, kLargeHeight);
+        shades.cover(100.25, 180.5);
+        shades.cover(400, 401.75);
+        shades.cover(500.5 + frame, 620);
+        EXPECT_TRUE(shades.paint_fill_and_stroke(cr, raster, baseline, fill, passage, line, passage));
+        break;
+      case Way::through_cairo:
+      case Way::bars:
+        raster.fill_under(baseline);
+        set_color(cr, fill);
+        raster.fill_mask().paint(cr);
+        raster.stroke();
+        set_color(cr, line);
+        raster.line_mask().paint(cr);
+        break;
+    }
+  };
+  detail::WorkerPool alone(0), beside(3);
+  for (const auto& [way, name] : ways) {
+    detail::SerieRaster by_one(alone), by_workers(beside);
+    detail::ColumnShades one_shades, workers_shades;
+    for (int frame = 0; frame < 3; ++frame) {
+      const std::string label = name + ", frame " + std::to_string(frame);
+      Canvas one(kLargeWidth, kLargeHeight), workers(kLargeWidth, kLargeHeight);
+      draw(one, by_one, one_shades, way, frame);
+      draw(workers, by_workers, workers_shades, way, frame);
+      EXPECT_EQ(differing_pixels(one, workers, label), 0) << label;
+    }
+  }
+}

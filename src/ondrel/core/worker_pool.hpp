@@ -53,25 +53,36 @@ public:
 private:
   using Job = void (*)(void* context);
 
+  /// How long a worker watches for the next job before it sleeps: the paints of one
+  /// frame follow each other within that, and a sleeping thread takes tens of
+  /// microseconds to wake.
+  static constexpr int kWatchMicros = 500;
+
   /// Runs `job` on the caller and on the workers, up to `parts` in all, that take it up
   /// before the caller's own run of it returns.
   void run(Job job, void* context, int parts);
   void start_workers();
   void serve(int part);
+  /// Waits for a job other than `seen` (of `state_`), watching first, then asleep;
+  /// returns it, or nothing once the pool stops.
+  uint64_t next_job(uint64_t seen);
 
   const int wanted_;  // workers
   bool started_ = false;
-
   std::mutex running_;  // held by the caller of a job for its whole run
-  std::mutex mutex_;    // guards what follows
-  std::condition_variable wake_;
-  std::condition_variable done_;
+
+  // The job handed out: written by its caller while no worker runs one.
   Job job_ = nullptr;
   void* context_ = nullptr;
   int parts_ = 0;
-  uint64_t generation_ = 0;  // of the last job handed out
-  bool open_ = false;        // whether workers may still take it up
-  int busy_ = 0;             // workers running it
+  // Twice the job's number, plus one while workers may still take it up; a worker runs
+  // it only while it is the same, counted in `busy_`.
+  std::atomic<uint64_t> state_{0};
+  std::atomic<int> busy_{0};
+
+  std::mutex mutex_;  // guards what follows
+  std::condition_variable wake_;
+  int sleeping_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;
 };

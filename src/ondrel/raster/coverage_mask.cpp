@@ -36,11 +36,6 @@ void CoverageMask::reset(const RasterTarget& target) {
         stride_ = cairo_image_surface_get_stride(surface_);
       }
     }
-    // Room for the rows that columns are written four at a time to reach past the end.
-    direct_.assign(target.height + 5, 0);
-    steps_.assign(target.height + 5, 0);
-    slopes_.assign(target.height + 2, 0);
-    touched_.assign((target.height + 2 + 63) / 64, 0);
     written_top_.assign(target.width, 0);
     written_bottom_.assign(target.width, 0);
     run_top_.assign(target.width, 0);
@@ -57,11 +52,12 @@ void CoverageMask::reset(const RasterTarget& target) {
   const int tiles = (target_.width + kTileWidth - 1) / kTileWidth;
   tile_top_.assign(tiles, target_.height);
   tile_bottom_.assign(tiles, 0);
+  tile_left_.assign(tiles, target_.width);
+  tile_right_.assign(tiles, 0);
+  tile_runs_.assign(tiles, 0);
   core_top_.assign(tiles, 0);
   core_bottom_.assign(tiles, target_.height);
   runs_ = false;
-  rows_begin_ = target_.height;
-  rows_end_ = 0;
 }
 
 namespace {
@@ -91,30 +87,30 @@ int corner_row(float y, int begin, int end) {
 
 }  // namespace
 
-void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
+void CoverageMask::add_sloped(ColumnSums& sums, const StripProfile& profile, double weight) {
   const int height = target_.height;
   const int begin = std::max(0, static_cast<int>(std::floor(std::max(profile.a, -1.0f))));
   const int end = std::min(height, static_cast<int>(std::ceil(std::min<float>(profile.d, height + 1.0f))));
   if (begin >= end) return;
-  rows_begin_ = std::min(rows_begin_, begin);
-  rows_end_ = std::max(rows_end_, end);
+  sums.rows_begin = std::min(sums.rows_begin, begin);
+  sums.rows_end = std::max(sums.rows_end, end);
   // Rows wholly within one part: the flat one through the steps, the sloped ones through
   // the slopes or row by row, and the rows holding a corner by their share of the integral.
   const double value = weight * profile.value;
   const int flat_begin = ceil_within(profile.b, begin, end), flat_end = floor_within(profile.c, begin, end);
   if (flat_begin < flat_end) {
-    steps_[flat_begin] += static_cast<float>(value);
-    steps_[flat_end] -= static_cast<float>(value);
-    touch(flat_begin);
-    touch(flat_end);
+    sums.steps[flat_begin] += static_cast<float>(value);
+    sums.steps[flat_end] -= static_cast<float>(value);
+    sums.touch(flat_begin);
+    sums.touch(flat_end);
   }
   const auto add_rows = [&](int from, int to) {
     if (from >= to) return;
     double above = profile.integral_to(from);
     for (int y = from; y < to; ++y) {
       const double below = profile.integral_to(y + 1.0);
-      direct_[y] += static_cast<float>(weight * (below - above));
-      touch(y);
+      sums.direct[y] += static_cast<float>(weight * (below - above));
+      sums.touch(y);
       above = below;
     }
   };
@@ -131,13 +127,13 @@ void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
   const double a = profile.a, b = profile.b, c = profile.c, d = profile.d;
   if (long_rise) {
     const double slope = value / (b - a);
-    add_ramp(rise_begin, rise_end, slope * (rise_begin + 0.5 - a), slope);
+    add_ramp(sums, rise_begin, rise_end, slope * (rise_begin + 0.5 - a), slope);
   } else {
     add_rows(rise_begin, rise_end);
   }
   if (long_fall) {
     const double slope = value / (d - c);
-    add_ramp(fall_begin, fall_end, slope * (d - fall_begin - 0.5), -slope);
+    add_ramp(sums, fall_begin, fall_end, slope * (d - fall_begin - 0.5), -slope);
   } else {
     add_rows(fall_begin, fall_end);
   }
@@ -146,25 +142,25 @@ void CoverageMask::add_sloped(const StripProfile& profile, double weight) {
     const int row = corner_row(corner, begin, end);
     if (row < 0 || row == last) continue;
     last = row;
-    direct_[row] += static_cast<float>(weight * (profile.integral_to(row + 1.0) - profile.integral_to(row)));
-    touch(row);
+    sums.direct[row] += static_cast<float>(weight * (profile.integral_to(row + 1.0) - profile.integral_to(row)));
+    sums.touch(row);
   }
 }
 
-void CoverageMask::add_ramp(int from, int to, double first, double slope) {
+void CoverageMask::add_ramp(ColumnSums& sums, int from, int to, double first, double slope) {
   const float step = static_cast<float>(slope);
-  sloped_ = true;
-  slopes_[from] += step;
-  slopes_[to] -= step;
+  sums.sloped = true;
+  sums.slopes[from] += step;
+  sums.slopes[to] -= step;
   // The steps take back what the slope has added up to by the end.
-  steps_[from] += static_cast<float>(first);
-  steps_[to] -= static_cast<float>(first + static_cast<double>(step) * (to - from));
-  touch(from);
-  touch(to);
+  sums.steps[from] += static_cast<float>(first);
+  sums.steps[to] -= static_cast<float>(first + static_cast<double>(step) * (to - from));
+  sums.touch(from);
+  sums.touch(to);
 }
 
-void CoverageMask::write_column(int column) {
-  const int begin = rows_begin_, end = rows_end_;
+void CoverageMask::write_column(ColumnSums& sums, int column) {
+  const int begin = sums.rows_begin, end = sums.rows_end;
   // Locals, which the byte stores cannot alias.
   unsigned char* const out = data_ + column;
   const std::ptrdiff_t stride = stride_;
@@ -181,10 +177,10 @@ void CoverageMask::write_column(int column) {
     keep_the_run();
     return;
   }
-  float* const direct = direct_.data();
-  float* const steps = steps_.data();
-  double* const slopes = slopes_.data();
-  uint64_t* const touched = touched_.data();
+  float* const direct = sums.direct.data();
+  float* const steps = sums.steps.data();
+  double* const slopes = sums.slopes.data();
+  uint64_t* const touched = sums.touched.data();
   int inked = 0;
   const auto write_row = [&](int y, double coverage) {
     const int level = level_of(coverage);
@@ -192,7 +188,7 @@ void CoverageMask::write_column(int column) {
     out[y * stride] = static_cast<unsigned char>(level);
   };
   double running = 0;
-  if (end - begin <= kShortColumn && !sloped_) {
+  if (end - begin <= kShortColumn && !sums.sloped) {
     // A line's column: entries on most rows, summed row by row.
     for (int y = begin; y < end; ++y) {
       running += steps[y];
@@ -247,12 +243,12 @@ void CoverageMask::write_column(int column) {
       }
     }
     write_rows(next, end);
-    sloped_ = false;
+    sums.sloped = false;
   }
   keep_the_run();
   if (inked) ink(column, begin, end);
-  rows_begin_ = target_.height;
-  rows_end_ = 0;
+  sums.rows_begin = target_.height;
+  sums.rows_end = 0;
 }
 
 void CoverageMask::keep_run(int column, int run_top, int run_bottom, unsigned char level) {
@@ -264,7 +260,7 @@ void CoverageMask::keep_run(int column, int run_top, int run_bottom, unsigned ch
   core_bottom_[tile] = std::min(core_bottom_[tile], held ? run_bottom : 0);
   if (!held) return;
   run_level_[column] = level;
-  runs_ = true;
+  tile_runs_[tile] = 1;
 }
 
 void CoverageMask::clear_run(int column, int run_top, int run_bottom, int last_top, int last_bottom, int last_run_top,
@@ -400,7 +396,7 @@ uint32_t write_levels(unsigned char* out, std::ptrdiff_t stride, float* direct, 
 
 }  // namespace
 
-void CoverageMask::write_span_column(int column, int begin, int end) {
+void CoverageMask::write_span_column(ColumnSums& sums, int column, int begin, int end) {
   if (begin != written_top_[column] || end != written_bottom_[column]) forget_rows(column, begin, end);
   // No run: the column's bytes hold all of it.
   run_top_[column] = run_bottom_[column] = 0;
@@ -408,7 +404,9 @@ void CoverageMask::write_span_column(int column, int begin, int end) {
   core_top_[tile] = target_.height;
   core_bottom_[tile] = 0;
   if (begin >= end) return;
-  if (write_levels(data_ + column, stride_, direct_.data(), steps_.data(), begin, end)) ink(column, begin, end);
+  if (write_levels(data_ + column, stride_, sums.direct.data(), sums.steps.data(), begin, end)) {
+    ink(column, begin, end);
+  }
 }
 
 namespace {
@@ -445,16 +443,16 @@ auto blend_down(const ColumnPixels& pixels, uint32_t argb, int height) {
 
 }  // namespace
 
-void CoverageMask::blend_span_column(const Straight& straight, int column, int begin, int end) {
+void CoverageMask::blend_span_column(ColumnSums& sums, const Straight& straight, int column, int begin, int end) {
   if (begin >= end) return;
   // A transparent colour changes no pixel, but the sums are cleared all the same.
   const uint32_t argb = straight.colors ? straight.colors[column] : straight.color;
   if (argb == 0) {
-    sum_levels(direct_.data(), steps_.data(), begin, end, [](int, uint32_t, int) {});
+    sum_levels(sums.direct.data(), sums.steps.data(), begin, end, [](int, uint32_t, int) {});
     return;
   }
   const ColumnPixels pixels{straight.pixels.origin + column, straight.pixels.stride};
-  sum_levels(direct_.data(), steps_.data(), begin, end, blend_down(pixels, argb, target_.height));
+  sum_levels(sums.direct.data(), sums.steps.data(), begin, end, blend_down(pixels, argb, target_.height));
 }
 
 namespace {
@@ -561,11 +559,6 @@ void CoverageMask::blend_area_column(const Straight& straight, int column, const
 }
 
 void CoverageMask::start_layers(LayerGroup& group, int left) {
-  const std::size_t rows = static_cast<std::size_t>(target_.height);
-  if (line_layer_.size() != rows) {
-    line_layer_.assign(rows, 0);
-    area_layer_.assign(rows, 0);
-  }
   group.left = left;
   group.width = std::min(kLayerColumns, target_.width - left);
   group.top = target_.height;
@@ -586,12 +579,13 @@ auto into_lane(std::vector<uint64_t>& rows, int lane) {
 
 }  // namespace
 
-void CoverageMask::add_layers(LayerGroup& group, int lane, int begin, int end, const AreaColumn& area) {
+void CoverageMask::add_layers(ColumnSums& sums, LayerGroup& group, int lane, int begin, int end,
+                              const AreaColumn& area) {
   group.line_top[lane] = begin;
   group.line_bottom[lane] = end;
   group.run_top[lane] = group.run_bottom[lane] = 0;
   if (begin < end) {
-    sum_levels(direct_.data(), steps_.data(), begin, end, into_lane(line_layer_, lane));
+    sum_levels(sums.direct.data(), sums.steps.data(), begin, end, into_lane(sums.line_layer, lane));
     group.top = std::min(group.top, begin);
     group.bottom = std::max(group.bottom, end);
   }
@@ -599,18 +593,18 @@ void CoverageMask::add_layers(LayerGroup& group, int lane, int begin, int end, c
   group.top = std::min(group.top, area.begin);
   group.bottom = std::max(group.bottom, area.end);
   if (!area.has_run()) {
-    area_levels(area, area.begin, area.end, into_lane(area_layer_, lane));
+    area_levels(area, area.begin, area.end, into_lane(sums.area_layer, lane));
     return;
   }
-  area_levels(area, area.begin, area.run_top, into_lane(area_layer_, lane));
-  area_levels(area, area.run_bottom, area.end, into_lane(area_layer_, lane));
+  area_levels(area, area.begin, area.run_top, into_lane(sums.area_layer, lane));
+  area_levels(area, area.run_bottom, area.end, into_lane(sums.area_layer, lane));
   group.run_top[lane] = area.run_top;
   group.run_bottom[lane] = area.run_bottom;
   group.run_level[lane] = static_cast<unsigned char>(level_of(area.run_cover));
 }
 
-void CoverageMask::blend_layers_of(const Pixels& pixels, LayerGroup& group, LayerColor line_color,
-                                   LayerColor area_color, bool area_over_line) {
+void CoverageMask::blend_layers_of(ColumnSums& sums, const Pixels& pixels, LayerGroup& group,
+                                   LayerColor line_color, LayerColor area_color, bool area_over_line) {
   group.body_top = group.body_bottom = 0;
   if (group.top >= group.bottom) return;
   const int width = group.width;
@@ -632,7 +626,7 @@ void CoverageMask::blend_layers_of(const Pixels& pixels, LayerGroup& group, Laye
   }
   if (body_top >= body_bottom) body_top = body_bottom = group.bottom;
   // The runs' rows beyond the body as levels.
-  unsigned char* const area_bytes = reinterpret_cast<unsigned char*>(area_layer_.data());
+  unsigned char* const area_bytes = reinterpret_cast<unsigned char*>(sums.area_layer.data());
   uint32_t line_colors[kLayerColumns] = {}, area_colors[kLayerColumns] = {};
   uint32_t* const body_colors = group.body_colors;
   std::fill(body_colors, body_colors + kLayerColumns, 0u);
@@ -649,8 +643,8 @@ void CoverageMask::blend_layers_of(const Pixels& pixels, LayerGroup& group, Laye
     level_rows(run_top, std::min(run_bottom, body_top));
     level_rows(std::max(run_top, body_bottom), run_bottom);
   }
-  uint64_t* const under_levels = area_over_line ? line_layer_.data() : area_layer_.data();
-  uint64_t* const over_levels = area_over_line ? area_layer_.data() : line_layer_.data();
+  uint64_t* const under_levels = area_over_line ? sums.line_layer.data() : sums.area_layer.data();
+  uint64_t* const over_levels = area_over_line ? sums.area_layer.data() : sums.line_layer.data();
   const uint32_t* const under_colors = area_over_line ? line_colors : area_colors;
   const uint32_t* const over_colors = area_over_line ? area_colors : line_colors;
   const auto sweep = [&](int from, int to) {
@@ -792,59 +786,61 @@ std::optional<CoverageMask::Straight> CoverageMask::straight_in(cairo_t* cr, con
 }
 
 void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {
+  each_tile([&](ColumnSums&, int tile) { blend_tile_runs(pixels, colors, solid, tile); });
+}
+
+void CoverageMask::blend_tile_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid, int tile) const {
   uint32_t* const origin = pixels.origin;
   const std::ptrdiff_t stride = pixels.stride;
   const auto at = [&](int column, int y) { return origin + y * stride + column; };
-  // Per column of a tile, the source through the run's coverage as pixman takes it.
+  // Per column of the tile, the source through the run's coverage as pixman takes it.
   uint32_t blended[kTileWidth];
-  for (int tile = 0; tile < static_cast<int>(core_top_.size()); ++tile) {
-    const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
-    for (int column = left; column < right; ++column) {
-      blended[column - left] = SolidOver::of(colors ? colors[column] : solid, run_level_[column]).color;
+  const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
+  for (int column = left; column < right; ++column) {
+    blended[column - left] = SolidOver::of(colors ? colors[column] : solid, run_level_[column]).color;
+  }
+  const auto blend_down = [&](int column, int from, int to) {
+    blend_column(at(column, from), stride, to - from, SolidOver::scaled(blended[column - left]));
+  };
+  // Rows that every column of the tile holds, but for the columns it leaves as they are;
+  // then, per four columns that change any, the rows all four hold, above and below;
+  // then what is left of each column.
+  const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
+  const bool cored = core_top < core_bottom;
+  const auto shows = [&](int column) { return blended[column - left] != 0; };
+  if (cored) {
+    each_showing_stretch(left, right, shows, [&](int first, int end) {
+      blend_block(at(first, core_top), stride, blended + (first - left), end - first, core_bottom - core_top);
+    });
+  }
+  for (int four = left; four < right; four += 4) {
+    const int four_end = std::min(right, four + 4);
+    bool any = false;
+    for (int column = four; column < four_end; ++column) any |= shows(column);
+    if (!any) continue;
+    int top = 0, bottom = target_.height;
+    for (int column = four; column < four_end; ++column) {
+      top = std::max(top, run_top_[column]);
+      bottom = std::min(bottom, run_bottom_[column]);
     }
-    const auto blend_down = [&](int column, int from, int to) {
-      blend_column(at(column, from), stride, to - from, SolidOver::scaled(blended[column - left]));
-    };
-    // Rows that every column of the tile holds, but for the columns it leaves as they are;
-    // then, per four columns that change any, the rows all four hold, above and below;
-    // then what is left of each column.
-    const int core_top = core_top_[tile], core_bottom = core_bottom_[tile];
-    const bool cored = core_top < core_bottom;
-    const auto shows = [&](int column) { return blended[column - left] != 0; };
-    if (cored) {
-      each_showing_stretch(left, right, shows, [&](int first, int end) {
-        blend_block(at(first, core_top), stride, blended + (first - left), end - first, core_bottom - core_top);
-      });
+    const bool whole = four_end - four == 4 && top < bottom;
+    if (whole && cored) {
+      blend_block(at(four, top), stride, blended + (four - left), 4, core_top - top);
+      blend_block(at(four, core_bottom), stride, blended + (four - left), 4, bottom - core_bottom);
+    } else if (whole) {
+      blend_block(at(four, top), stride, blended + (four - left), 4, bottom - top);
+    } else if (cored) {
+      top = core_top;
+      bottom = core_bottom;
     }
-    for (int four = left; four < right; four += 4) {
-      const int four_end = std::min(right, four + 4);
-      bool any = false;
-      for (int column = four; column < four_end; ++column) any |= shows(column);
-      if (!any) continue;
-      int top = 0, bottom = target_.height;
-      for (int column = four; column < four_end; ++column) {
-        top = std::max(top, run_top_[column]);
-        bottom = std::min(bottom, run_bottom_[column]);
-      }
-      const bool whole = four_end - four == 4 && top < bottom;
-      if (whole && cored) {
-        blend_block(at(four, top), stride, blended + (four - left), 4, core_top - top);
-        blend_block(at(four, core_bottom), stride, blended + (four - left), 4, bottom - core_bottom);
-      } else if (whole) {
-        blend_block(at(four, top), stride, blended + (four - left), 4, bottom - top);
-      } else if (cored) {
-        top = core_top;
-        bottom = core_bottom;
-      }
-      for (int column = four; column < four_end; ++column) {
-        const int run_top = run_top_[column], run_bottom = run_bottom_[column];
-        if (run_top >= run_bottom) continue;
-        if (whole || cored) {
-          blend_down(column, run_top, top);
-          blend_down(column, bottom, run_bottom);
-        } else {
-          blend_down(column, run_top, run_bottom);
-        }
+    for (int column = four; column < four_end; ++column) {
+      const int run_top = run_top_[column], run_bottom = run_bottom_[column];
+      if (run_top >= run_bottom) continue;
+      if (whole || cored) {
+        blend_down(column, run_top, top);
+        blend_down(column, bottom, run_bottom);
+      } else {
+        blend_down(column, run_top, run_bottom);
       }
     }
   }
@@ -865,8 +861,8 @@ void CoverageMask::blend_bytes(const Pixels& pixels, const uint32_t* colors, uin
     }
   };
   const auto shows = [&](int column) { return (colors ? colors[column] : solid) != 0; };
-  for (int tile = 0; tile < static_cast<int>(tile_top_.size()); ++tile) {
-    if (tile_top_[tile] >= tile_bottom_[tile]) continue;
+  each_tile([&](ColumnSums&, int tile) {
+    if (tile_top_[tile] >= tile_bottom_[tile]) return;
     const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
     each_showing_stretch(left, right, shows, [&](int first, int end) {
       if (skip_cores && core_top_[tile] < core_bottom_[tile]) {
@@ -876,7 +872,7 @@ void CoverageMask::blend_bytes(const Pixels& pixels, const uint32_t* colors, uin
         blend_rows(first, end, tile_top_[tile], tile_bottom_[tile]);
       }
     });
-  }
+  });
 }
 
 void CoverageMask::write_runs() const {

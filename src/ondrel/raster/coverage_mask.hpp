@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include <ondrel/core/worker_pool.hpp>
+#include <ondrel/raster/column_sums.hpp>
 #include <ondrel/raster/layer_blend.hpp>
 #include <ondrel/raster/raster_target.hpp>
 #include <ondrel/raster/strip_grid.hpp>
@@ -20,9 +22,14 @@ namespace Ondrel::detail {
 /// and reallocated only when its size changes, then painted in the context's source:
 /// blended straight into the pixels of an image target where it can be, else through one
 /// mask operation.
+///
+/// Its columns are summed, written and blended in tiles, which a large mask shares out
+/// to the parts of a worker pool: every tile is summed alike on whichever thread takes
+/// it, so the bytes and pixels are the same as on one.
 class CoverageMask {
 public:
-  CoverageMask() = default;
+  /// Shares the tiles of a mask of at least kPixelsAPart pixels out to `pool`.
+  explicit CoverageMask(WorkerPool& pool = WorkerPool::shared()) : pool_(&pool) {}
   ~CoverageMask();
   CoverageMask(const CoverageMask&) = delete;
   CoverageMask& operator=(const CoverageMask&) = delete;
@@ -104,31 +111,36 @@ public:
   bool empty() const { return ink_left_ >= ink_right_; }
 
 private:
-  void add(const StripProfile& profile, double weight) {
+  /// Columns are shared out a tile at a time, this many pixels of the mask a part: a
+  /// smaller mask is painted sooner than the workers wake.
+  static constexpr int kPixelsAPart = 1 << 16;
+  /// Calls `each(sums, tile)` for every tile of the mask, on the pool's threads for a
+  /// large one, with the calling thread's sums.
+  template <typename Each>
+  void each_tile(Each each) const;
+  /// `each_tile`, then gathers what the tiles' columns noted: the columns inked and
+  /// whether any holds a run.
+  template <typename Each>
+  void write_tiles(Each each);
+
+  void add(ColumnSums& sums, const StripProfile& profile, double weight) {
     if (!(profile.value > 0) || !(profile.d > 0) || !(profile.a < target_.height) || !(profile.a < profile.d)) return;
     if (profile.a == profile.b && profile.c == profile.d) {
-      add_box(profile.a, profile.d, weight * profile.value);
+      add_box(sums, profile.a, profile.d, weight * profile.value);
     } else {
-      add_sloped(profile, weight);
+      add_sloped(sums, profile, weight);
     }
   }
   /// Rows `top` .. `bottom` wholly covered by `weight`.
-  void add_box(double top, double bottom, double weight);
-  void add_sloped(const StripProfile& profile, double weight);
+  void add_box(ColumnSums& sums, double top, double bottom, double weight);
+  void add_sloped(ColumnSums& sums, const StripProfile& profile, double weight);
   /// Rows `from` .. `to` covered by `first` on the first and `slope` more on each next.
-  void add_ramp(int from, int to, double first, double slope);
-  void add_row(int y, double coverage) {
-    direct_[y] += static_cast<float>(coverage);
-    touch(y);
-    rows_begin_ = std::min(rows_begin_, y);
-    rows_end_ = std::max(rows_end_, y + 1);
-  }
-  void touch(int y) { touched_[y >> 6] |= uint64_t{1} << (y & 63); }
-  void write_column(int column);
+  static void add_ramp(ColumnSums& sums, int from, int to, double first, double slope);
+  void write_column(ColumnSums& sums, int column);
   /// Adds the span `top` .. `bottom` of a strip covering `weight` of the column, which
   /// reaches below row 0 and starts above the last row, and widens `begin` .. `end` to
   /// the rows it holds.
-  void add_span(double top, double bottom, double weight, int& begin, int& end);
+  void add_span(ColumnSums& sums, double top, double bottom, double weight, int& begin, int& end);
   /// As `add_span` for a span within rows 0 .. height, into `direct` and `steps` (the
   /// members' data): nothing to clamp.
   static void add_inner_span(double top, double bottom, double weight, float* direct, float* steps, int& begin,
@@ -145,16 +157,16 @@ private:
     double weights[kStrips];
   };
   static SpanWeights span_weights(const StripGrid& grid);
-  /// Sums `column` of the strips' spans (see `fill_spans`) and widens `begin` .. `end`
-  /// to the rows it holds.
+  /// Sums `column` of the strips' spans (see `fill_spans`) into `sums` and widens
+  /// `begin` .. `end` to the rows it holds.
   template <typename Spans>
-  void sum_span_column(const SpanWeights& strips, Spans span, int column, int& begin, int& end);
-  /// Sums each pixel column of the strips' spans, then calls `column_done(column, begin,
-  /// end)` with the rows the column holds.
+  void sum_span_column(ColumnSums& sums, const SpanWeights& strips, Spans span, int column, int& begin, int& end);
+  /// Sums each pixel column of the strips' spans, then calls `column_done(sums, column,
+  /// begin, end)` with the rows the column holds.
   template <typename Spans, typename Column>
   void sum_span_columns(const StripGrid& grid, Spans span, Column column_done);
   /// Writes rows `begin` .. `end` of `column` from the spans added, row by row.
-  void write_span_column(int column, int begin, int end);
+  void write_span_column(ColumnSums& sums, int column, int begin, int end);
   /// Sets rows `from` .. `to` of `column` to nothing.
   void clear_rows(int column, int from, int to);
   /// Clears the rows of `column` that the last fill wrote outside `begin` .. `end`, the
@@ -166,8 +178,8 @@ private:
     const int tile = column / kTileWidth;
     tile_top_[tile] = std::min(tile_top_[tile], begin);
     tile_bottom_[tile] = std::max(tile_bottom_[tile], end);
-    ink_left_ = std::min(ink_left_, column);
-    ink_right_ = std::max(ink_right_, column + 1);
+    tile_left_[tile] = std::min(tile_left_[tile], column);
+    tile_right_[tile] = std::max(tile_right_[tile], column + 1);
   }
   /// Clips `cr` to the rows painted.
   void place(cairo_t* cr) const;
@@ -184,7 +196,7 @@ private:
   std::optional<Straight> straight_in(cairo_t* cr, const uint32_t* colors) const;
   /// Blends rows `begin` .. `end` of `column` from the spans added straight into
   /// `straight`'s pixels; the mask's bytes stay as the last fill left them.
-  void blend_span_column(const Straight& straight, int column, int begin, int end);
+  void blend_span_column(ColumnSums& sums, const Straight& straight, int column, int begin, int end);
   /// One pixel column of an area's spans summed: rows `begin` .. `end` hold them, and of
   /// those, `run_top` .. `run_bottom` are wholly covered by every span, which cover
   /// `run_cover` of the column's width.
@@ -221,12 +233,12 @@ private:
   /// Makes `group` the columns from `left` on, with no level yet.
   void start_layers(LayerGroup& group, int left);
   /// Adds to `group`'s column `lane` the line's rows `begin` .. `end`, as summed from
-  /// its spans, and the area's column `area`.
-  void add_layers(LayerGroup& group, int lane, int begin, int end, const AreaColumn& area);
-  /// Blends `group`'s levels into `pixels` and sets them back to 0, leaving its body to
-  /// `blend_bodies`.
-  void blend_layers_of(const Pixels& pixels, LayerGroup& group, LayerColor line_color, LayerColor area_color,
-                       bool area_over_line);
+  /// its spans into `sums`, and the area's column `area`.
+  void add_layers(ColumnSums& sums, LayerGroup& group, int lane, int begin, int end, const AreaColumn& area);
+  /// Blends `group`'s levels, in `sums`, into `pixels` and sets them back to 0, leaving
+  /// its body to `blend_bodies`.
+  void blend_layers_of(ColumnSums& sums, const Pixels& pixels, LayerGroup& group, LayerColor line_color,
+                       LayerColor area_color, bool area_over_line);
   /// Blends the bodies of the `count` groups side by side from `groups` into `pixels`:
   /// the rows they all share at once.
   static void blend_bodies(const Pixels& pixels, const LayerGroup* groups, int count);
@@ -251,6 +263,8 @@ private:
   /// Blends the runs of one coverage into `pixels` as pixman blends them through the
   /// mask, in the column colours `colors` or, when null, in `solid` (premultiplied ARGB32).
   void blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const;
+  /// `blend_runs` of the columns of `tile`.
+  void blend_tile_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid, int tile) const;
   /// Blends the mask's bytes into `pixels` as pixman paints them, in the column colours
   /// `colors` or, when null, in `solid`: all of the mask when its runs are written into
   /// it, all but the runs else.
@@ -258,23 +272,11 @@ private:
   /// Writes the runs of one coverage into the mask, for the other ways of painting.
   void write_runs() const;
 
+  WorkerPool* pool_;
   RasterTarget target_;
   cairo_surface_t* surface_ = nullptr;
   unsigned char* data_ = nullptr;
   int stride_ = 0;
-  // One pixel column's coverage being summed: rows given directly and, for the flat
-  // parts of the profiles, steps whose running sum covers the rows below them; for the
-  // sloped parts, slopes whose running sum the coverage grows by from row to row.
-  std::vector<float> direct_;
-  std::vector<float> steps_;
-  // Doubles: the float steps of ramps that end where others begin cancel exactly, and
-  // the level below runs on as one run instead of drifting.
-  std::vector<double> slopes_;
-  bool sloped_ = false;  // whether the column being summed holds any slope
-  // A bit per row whose entry is set: between them the coverage runs on unchanged.
-  std::vector<uint64_t> touched_;
-  int rows_begin_ = 0;
-  int rows_end_ = 0;
   // Per column, the rows the last fill wrote, whatever frame that was.
   std::vector<int> written_top_;
   std::vector<int> written_bottom_;
@@ -288,9 +290,12 @@ private:
   static constexpr int kShortColumn = 64;
   // Sloped parts of fewer rows than this are summed row by row, longer ones as ramps.
   static constexpr int kShortRamp = 8;
-  int ink_left_ = 0, ink_right_ = 0;
+  int ink_left_ = 0, ink_right_ = 0;  // gathered from the tiles'
   std::vector<int> tile_top_;
   std::vector<int> tile_bottom_;
+  std::vector<int> tile_left_;
+  std::vector<int> tile_right_;
+  std::vector<unsigned char> tile_runs_;  // whether any column of the tile holds a run
   // Per column, a run of at least kSolidRun rows of one coverage (a fill's body), left
   // out of the mask, whose bytes there stay 0, to be blended without it; per tile, the
   // rows that all its columns' runs hold.
@@ -300,37 +305,52 @@ private:
   std::vector<unsigned char> run_level_;
   std::vector<int> core_top_;
   std::vector<int> core_bottom_;
-  // The levels of a LayerGroup's line and area, a row of eight bytes per mask row; 0 but
-  // while a group is summed.
-  std::vector<uint64_t> line_layer_;
-  std::vector<uint64_t> area_layer_;
-  bool runs_ = false;
+  bool runs_ = false;  // gathered from the tiles'
   // Whether the runs were written into the mask as well since the last fill.
   mutable bool runs_in_mask_ = false;
 };
 
-inline void CoverageMask::add_box(double top, double bottom, double weight) {
+template <typename Each>
+void CoverageMask::each_tile(Each each) const {
+  const int tiles = static_cast<int>(tile_top_.size());
+  const int parts = std::max(1, std::min(pool_->parts(), target_.width * target_.height / kPixelsAPart));
+  const int height = target_.height;
+  pool_->share(tiles, parts, [&](int tile) { each(ColumnSums::of_this_thread(height), tile); });
+}
+
+template <typename Each>
+void CoverageMask::write_tiles(Each each) {
+  each_tile(each);
+  for (std::size_t tile = 0; tile < tile_top_.size(); ++tile) {
+    ink_left_ = std::min(ink_left_, tile_left_[tile]);
+    ink_right_ = std::max(ink_right_, tile_right_[tile]);
+    runs_ = runs_ || tile_runs_[tile];
+  }
+}
+
+inline void CoverageMask::add_box(ColumnSums& sums, double top, double bottom, double weight) {
   // Only the rows holding an end are partly covered.
   const double limit = target_.height;
   const double first_row = std::floor(std::max(top, -1.0)), last_row = std::floor(std::min(bottom, limit));
   const int first = static_cast<int>(first_row), last = static_cast<int>(last_row);
   if (first == last) {
-    if (first >= 0 && first < target_.height) add_row(first, weight * (bottom - top));
+    if (first >= 0 && first < target_.height) sums.add_row(first, weight * (bottom - top));
     return;
   }
-  if (first >= 0) add_row(first, weight * (first_row + 1 - top));
-  if (last < target_.height && bottom > last_row) add_row(last, weight * (bottom - last_row));
+  if (first >= 0) sums.add_row(first, weight * (first_row + 1 - top));
+  if (last < target_.height && bottom > last_row) sums.add_row(last, weight * (bottom - last_row));
   const int full_begin = std::max(first + 1, 0), full_end = std::min(last, target_.height);
   if (full_begin >= full_end) return;
-  rows_begin_ = std::min(rows_begin_, full_begin);
-  rows_end_ = std::max(rows_end_, full_end);
-  steps_[full_begin] += static_cast<float>(weight);
-  steps_[full_end] -= static_cast<float>(weight);
-  touch(full_begin);
-  touch(full_end);
+  sums.rows_begin = std::min(sums.rows_begin, full_begin);
+  sums.rows_end = std::max(sums.rows_end, full_end);
+  sums.steps[full_begin] += static_cast<float>(weight);
+  sums.steps[full_end] -= static_cast<float>(weight);
+  sums.touch(full_begin);
+  sums.touch(full_end);
 }
 
-inline void CoverageMask::add_span(double top, double bottom, double weight, int& begin, int& end) {
+inline void CoverageMask::add_span(ColumnSums& sums, double top, double bottom, double weight, int& begin,
+                                   int& end) {
   // As `add_box`, with the floors taken by conversion: `top` is at least -1 once
   // clamped, `bottom` above 0.
   const int height = target_.height;
@@ -339,18 +359,18 @@ inline void CoverageMask::add_span(double top, double bottom, double weight, int
   if (first > highest) --first;
   const int last = static_cast<int>(lowest);
   if (first == last) {
-    direct_[first] += static_cast<float>(weight * (bottom - top));
+    sums.direct[first] += static_cast<float>(weight * (bottom - top));
     begin = std::min(begin, first);
     end = std::max(end, first + 1);
     return;
   }
-  if (first >= 0) direct_[first] += static_cast<float>(weight * (first + 1.0 - top));
+  if (first >= 0) sums.direct[first] += static_cast<float>(weight * (first + 1.0 - top));
   const bool last_partly = last < height && bottom > last;
-  if (last_partly) direct_[last] += static_cast<float>(weight * (bottom - last));
+  if (last_partly) sums.direct[last] += static_cast<float>(weight * (bottom - last));
   const int full_begin = std::max(first + 1, 0), full_end = std::min(last, height);
   if (full_begin < full_end) {
-    steps_[full_begin] += static_cast<float>(weight);
-    steps_[full_end] -= static_cast<float>(weight);
+    sums.steps[full_begin] += static_cast<float>(weight);
+    sums.steps[full_end] -= static_cast<float>(weight);
   }
   begin = std::min(begin, std::max(first, 0));
   end = std::max(end, last_partly ? last + 1 : full_end);
@@ -377,12 +397,13 @@ inline void CoverageMask::add_inner_span(double top, double bottom, double weigh
 }
 
 template <typename Spans>
-__attribute__((always_inline)) inline void CoverageMask::sum_span_column(const SpanWeights& strips, Spans span,
+__attribute__((always_inline)) inline void CoverageMask::sum_span_column(ColumnSums& sums,
+                                                                         const SpanWeights& strips, Spans span,
                                                                          int column, int& begin, int& end) {
   const double height = target_.height;
   const float inner_bottom = static_cast<float>(target_.height);
-  float* const direct = direct_.data();
-  float* const steps = steps_.data();
+  float* const direct = sums.direct.data();
+  float* const steps = sums.steps.data();
   const long from = strips.origin + static_cast<long>(column) * StripGrid::kPerPixel;
   const int first = static_cast<int>(std::max(-from, strips.first_overlapping));
   const int last = static_cast<int>(std::min(strips.last_strip - from, strips.last_overlapping));
@@ -392,7 +413,7 @@ __attribute__((always_inline)) inline void CoverageMask::sum_span_column(const S
     if (top >= 0 && bottom < inner_bottom) {
       add_inner_span(top, bottom, strips.weights[k], direct, steps, begin, end);
     } else if (bottom > 0 && top < height) {
-      add_span(top, bottom, strips.weights[k], begin, end);
+      add_span(sums, top, bottom, strips.weights[k], begin, end);
     }
   }
 }
@@ -400,16 +421,21 @@ __attribute__((always_inline)) inline void CoverageMask::sum_span_column(const S
 template <typename Spans, typename Column>
 void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column column_done) {
   const SpanWeights strips = span_weights(grid);
-  for (int column = 0; column < target_.width; ++column) {
-    int begin = target_.height, end = 0;
-    sum_span_column(strips, span, column, begin, end);
-    column_done(column, begin, end);
-  }
+  write_tiles([&](ColumnSums& sums, int tile) {
+    const int right = std::min(target_.width, (tile + 1) * kTileWidth);
+    for (int column = tile * kTileWidth; column < right; ++column) {
+      int begin = target_.height, end = 0;
+      sum_span_column(sums, strips, span, column, begin, end);
+      column_done(sums, column, begin, end);
+    }
+  });
 }
 
 template <typename Spans>
 void CoverageMask::fill_spans(const StripGrid& grid, Spans span) {
-  sum_span_columns(grid, span, [this](int column, int begin, int end) { write_span_column(column, begin, end); });
+  sum_span_columns(grid, span, [this](ColumnSums& sums, int column, int begin, int end) {
+    write_span_column(sums, column, begin, end);
+  });
   runs_in_mask_ = false;
 }
 
@@ -421,8 +447,9 @@ void CoverageMask::paint_spans(cairo_t* cr, const StripGrid& grid, Spans span, c
     paint_in_columns(cr, colors);
     return;
   }
-  sum_span_columns(grid, span,
-                   [this, &straight](int column, int begin, int end) { blend_span_column(*straight, column, begin, end); });
+  sum_span_columns(grid, span, [this, &straight](ColumnSums& sums, int column, int begin, int end) {
+    blend_span_column(sums, *straight, column, begin, end);
+  });
   cairo_surface_mark_dirty(straight->pixels.surface);
 }
 
@@ -467,11 +494,14 @@ __attribute__((always_inline)) inline void CoverageMask::sum_area_column(const S
 
 template <typename Spans, typename Column>
 void CoverageMask::sum_area_columns(const StripGrid& grid, Spans span, Column column_done) {
-  AreaColumn area;
-  for (int column = 0; column < target_.width; ++column) {
-    sum_area_column(grid, span, column, area);
-    column_done(column, area);
-  }
+  write_tiles([&](ColumnSums&, int tile) {
+    AreaColumn area;
+    const int right = std::min(target_.width, (tile + 1) * kTileWidth);
+    for (int column = tile * kTileWidth; column < right; ++column) {
+      sum_area_column(grid, span, column, area);
+      column_done(column, area);
+    }
+  });
 }
 
 template <typename Spans>
@@ -503,23 +533,24 @@ void CoverageMask::paint_with_area(const Pixels& pixels, const StripGrid& grid, 
                                    LayerColor line_color, CoverageMask& area, AreaSpans area_span,
                                    LayerColor area_color, bool area_over_line) {
   const SpanWeights strips = span_weights(grid);
-  LayerGroup groups[kBodyGroups];
-  AreaColumn area_column;
-  for (int tile = 0; tile < target_.width; tile += kTileWidth) {
+  each_tile([&](ColumnSums& sums, int tile) {
+    LayerGroup groups[kBodyGroups];
+    AreaColumn area_column;
+    const int tile_left = tile * kTileWidth;
     int count = 0;
-    for (int left = tile; left < std::min(target_.width, tile + kTileWidth); left += kLayerColumns, ++count) {
+    for (int left = tile_left; left < std::min(target_.width, tile_left + kTileWidth); left += kLayerColumns, ++count) {
       LayerGroup& group = groups[count];
       start_layers(group, left);
       for (int lane = 0; lane < group.width; ++lane) {
         int begin = target_.height, end = 0;
-        sum_span_column(strips, line_span, left + lane, begin, end);
+        sum_span_column(sums, strips, line_span, left + lane, begin, end);
         area.sum_area_column(grid, area_span, left + lane, area_column);
-        add_layers(group, lane, begin, end, area_column);
+        add_layers(sums, group, lane, begin, end, area_column);
       }
-      blend_layers_of(pixels, group, line_color, area_color, area_over_line);
+      blend_layers_of(sums, pixels, group, line_color, area_color, area_over_line);
     }
     blend_bodies(pixels, groups, count);
-  }
+  });
   // As after `paint_area`: the next fill clears its runs' rows whatever they held.
   area.runs_in_mask_ = true;
   cairo_surface_mark_dirty(pixels.surface);
@@ -527,19 +558,24 @@ void CoverageMask::paint_with_area(const Pixels& pixels, const StripGrid& grid, 
 
 template <typename Profiles>
 void CoverageMask::fill(const StripGrid& grid, Profiles profiles) {
-  StripProfile shapes[2];
-  for (int column = 0; column < target_.width; ++column) {
-    const long first = std::max(0L, grid.index(column));
-    const long last = std::min(static_cast<long>(grid.count) - 1, grid.index(column + 1.0));
-    for (long j = first; j <= last; ++j) {
-      double left = grid.left(static_cast<int>(j)), right = left + StripGrid::kWidth;
-      const int n = profiles(static_cast<int>(j), shapes, left, right);
-      const double weight = std::min(column + 1.0, right) - std::max<double>(column, left);
-      if (!(weight > 0)) continue;
-      for (int i = 0; i < n; ++i) add(shapes[i], weight);
+  write_tiles([&](ColumnSums& sums, int tile) {
+    StripProfile shapes[2];
+    sums.rows_begin = target_.height;
+    sums.rows_end = 0;
+    const int right = std::min(target_.width, (tile + 1) * kTileWidth);
+    for (int column = tile * kTileWidth; column < right; ++column) {
+      const long first = std::max(0L, grid.index(column));
+      const long last = std::min(static_cast<long>(grid.count) - 1, grid.index(column + 1.0));
+      for (long j = first; j <= last; ++j) {
+        double left = grid.left(static_cast<int>(j)), right_edge = left + StripGrid::kWidth;
+        const int n = profiles(static_cast<int>(j), shapes, left, right_edge);
+        const double weight = std::min(column + 1.0, right_edge) - std::max<double>(column, left);
+        if (!(weight > 0)) continue;
+        for (int i = 0; i < n; ++i) add(sums, shapes[i], weight);
+      }
+      write_column(sums, column);
     }
-    write_column(column);
-  }
+  });
   runs_in_mask_ = false;
 }
 

@@ -24,8 +24,8 @@ namespace Ondrel::detail {
 /// `line_mask()` / `fill_mask()` paint it.
 class SerieRaster {
 public:
-  /// Scans long dense stretches of values on the parts of `pool`.
-  explicit SerieRaster(WorkerPool& pool = WorkerPool::shared()) : pool_(&pool) {}
+  /// Scans long dense stretches of values, and paints large masks, on the parts of `pool`.
+  explicit SerieRaster(WorkerPool& pool = WorkerPool::shared()) : pool_(&pool), line_(pool), fill_(pool) {}
 
   /// True when `cr`'s line width can be stroked through a mask at `target`'s scale.
   static bool strokes(cairo_t* cr, const RasterTarget& target);
