@@ -786,7 +786,7 @@ std::optional<CoverageMask::Straight> CoverageMask::straight_in(cairo_t* cr, con
 }
 
 void CoverageMask::blend_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid) const {
-  each_tile([&](ColumnSums&, int tile) { blend_tile_runs(pixels, colors, solid, tile); });
+  each_tile(Tiles::shared, [&](ColumnSums&, int tile) { blend_tile_runs(pixels, colors, solid, tile); });
 }
 
 void CoverageMask::blend_tile_runs(const Pixels& pixels, const uint32_t* colors, uint32_t solid, int tile) const {
@@ -861,7 +861,8 @@ void CoverageMask::blend_bytes(const Pixels& pixels, const uint32_t* colors, uin
     }
   };
   const auto shows = [&](int column) { return (colors ? colors[column] : solid) != 0; };
-  each_tile([&](ColumnSums&, int tile) {
+  // An area's mask holds runs, and its bytes hundreds of rows a column; a line's a few.
+  each_tile(runs_ ? Tiles::shared : Tiles::on_caller, [&](ColumnSums&, int tile) {
     if (tile_top_[tile] >= tile_bottom_[tile]) return;
     const int left = std::max(ink_left_, tile * kTileWidth), right = std::min(ink_right_, (tile + 1) * kTileWidth);
     each_showing_stretch(left, right, shows, [&](int first, int end) {

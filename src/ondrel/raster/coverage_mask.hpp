@@ -114,14 +114,18 @@ private:
   /// Columns are shared out a tile at a time, this many pixels of the mask a part: a
   /// smaller mask is painted sooner than the workers wake.
   static constexpr int kPixelsAPart = 1 << 16;
+  /// Whether a mask's tiles go to the pool: an area's columns hold hundreds of rows
+  /// each, a line's a few, which the drawing thread sums sooner than other cores fetch
+  /// them (measured: sharing a line's made its frame no faster).
+  enum class Tiles { shared, on_caller };
   /// Calls `each(sums, tile)` for every tile of the mask, on the pool's threads for a
-  /// large one, with the calling thread's sums.
+  /// large one when `tiles` is shared, with the calling thread's sums.
   template <typename Each>
-  void each_tile(Each each) const;
+  void each_tile(Tiles tiles, Each each) const;
   /// `each_tile`, then gathers what the tiles' columns noted: the columns inked and
   /// whether any holds a run.
   template <typename Each>
-  void write_tiles(Each each);
+  void write_tiles(Tiles tiles, Each each);
 
   void add(ColumnSums& sums, const StripProfile& profile, double weight) {
     if (!(profile.value > 0) || !(profile.d > 0) || !(profile.a < target_.height) || !(profile.a < profile.d)) return;
@@ -311,16 +315,17 @@ private:
 };
 
 template <typename Each>
-void CoverageMask::each_tile(Each each) const {
+void CoverageMask::each_tile(Tiles tiles_go, Each each) const {
   const int tiles = static_cast<int>(tile_top_.size());
-  const int parts = std::max(1, std::min(pool_->parts(), target_.width * target_.height / kPixelsAPart));
+  const int most = tiles_go == Tiles::shared ? pool_->parts() : 1;
+  const int parts = std::max(1, std::min(most, target_.width * target_.height / kPixelsAPart));
   const int height = target_.height;
   pool_->share(tiles, parts, [&](int tile) { each(ColumnSums::of_this_thread(height), tile); });
 }
 
 template <typename Each>
-void CoverageMask::write_tiles(Each each) {
-  each_tile(each);
+void CoverageMask::write_tiles(Tiles tiles, Each each) {
+  each_tile(tiles, each);
   for (std::size_t tile = 0; tile < tile_top_.size(); ++tile) {
     ink_left_ = std::min(ink_left_, tile_left_[tile]);
     ink_right_ = std::max(ink_right_, tile_right_[tile]);
@@ -421,7 +426,7 @@ __attribute__((always_inline)) inline void CoverageMask::sum_span_column(ColumnS
 template <typename Spans, typename Column>
 void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column column_done) {
   const SpanWeights strips = span_weights(grid);
-  write_tiles([&](ColumnSums& sums, int tile) {
+  write_tiles(Tiles::on_caller, [&](ColumnSums& sums, int tile) {
     const int right = std::min(target_.width, (tile + 1) * kTileWidth);
     for (int column = tile * kTileWidth; column < right; ++column) {
       int begin = target_.height, end = 0;
@@ -494,7 +499,7 @@ __attribute__((always_inline)) inline void CoverageMask::sum_area_column(const S
 
 template <typename Spans, typename Column>
 void CoverageMask::sum_area_columns(const StripGrid& grid, Spans span, Column column_done) {
-  write_tiles([&](ColumnSums&, int tile) {
+  write_tiles(Tiles::shared, [&](ColumnSums&, int tile) {
     AreaColumn area;
     const int right = std::min(target_.width, (tile + 1) * kTileWidth);
     for (int column = tile * kTileWidth; column < right; ++column) {
@@ -533,7 +538,7 @@ void CoverageMask::paint_with_area(const Pixels& pixels, const StripGrid& grid, 
                                    LayerColor line_color, CoverageMask& area, AreaSpans area_span,
                                    LayerColor area_color, bool area_over_line) {
   const SpanWeights strips = span_weights(grid);
-  each_tile([&](ColumnSums& sums, int tile) {
+  each_tile(Tiles::shared, [&](ColumnSums& sums, int tile) {
     LayerGroup groups[kBodyGroups];
     AreaColumn area_column;
     const int tile_left = tile * kTileWidth;
@@ -558,7 +563,7 @@ void CoverageMask::paint_with_area(const Pixels& pixels, const StripGrid& grid, 
 
 template <typename Profiles>
 void CoverageMask::fill(const StripGrid& grid, Profiles profiles) {
-  write_tiles([&](ColumnSums& sums, int tile) {
+  write_tiles(Tiles::shared, [&](ColumnSums& sums, int tile) {
     StripProfile shapes[2];
     sums.rows_begin = target_.height;
     sums.rows_end = 0;
