@@ -53,9 +53,9 @@ public:
 private:
   using Job = void (*)(void* context);
 
-  /// How long a worker watches for the next job before it sleeps: the paints of a
-  /// serie's line and fill follow each other within that, and a sleeping thread takes
-  /// tens of microseconds to wake. Longer would keep cores busy between the series.
+  /// How long a worker watches for the next job before it sleeps: the jobs of one
+  /// serie's paint follow each other within that, and a sleeping thread takes tens of
+  /// microseconds to wake. Longer would keep cores busy between the series.
   static constexpr int kWatchMicros = 100;
 
   /// Runs `job` on the caller and on the workers, up to `parts` in all, that take it up

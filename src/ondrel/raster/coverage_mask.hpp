@@ -23,9 +23,9 @@ namespace Ondrel::detail {
 /// blended straight into the pixels of an image target where it can be, else through one
 /// mask operation.
 ///
-/// Its columns are summed, written and blended in tiles, which a large mask shares out
-/// to the parts of a worker pool: every tile is summed alike on whichever thread takes
-/// it, so the bytes and pixels are the same as on one.
+/// Its columns are summed, written and blended in tiles, which a large area's or bars'
+/// mask shares out to the parts of a worker pool: every tile is summed alike on whichever
+/// thread takes it, so the bytes and pixels are the same as on one.
 class CoverageMask {
 public:
   /// Shares the tiles of a mask of at least kPixelsAPart pixels out to `pool`.
@@ -145,8 +145,8 @@ private:
   /// reaches below row 0 and starts above the last row, and widens `begin` .. `end` to
   /// the rows it holds.
   void add_span(ColumnSums& sums, double top, double bottom, double weight, int& begin, int& end);
-  /// As `add_span` for a span within rows 0 .. height, into `direct` and `steps` (the
-  /// members' data): nothing to clamp.
+  /// As `add_span` for a span within rows 0 .. height, into `direct` and `steps` (a
+  /// ColumnSums' data): nothing to clamp.
   static void add_inner_span(double top, double bottom, double weight, float* direct, float* steps, int& begin,
                              int& end);
   /// The share of a pixel column that each strip over it covers: the strips from
@@ -315,10 +315,11 @@ private:
 };
 
 template <typename Each>
-void CoverageMask::each_tile(Tiles tiles_go, Each each) const {
+void CoverageMask::each_tile(Tiles where, Each each) const {
   const int tiles = static_cast<int>(tile_top_.size());
-  const int most = tiles_go == Tiles::shared ? pool_->parts() : 1;
-  const int parts = std::max(1, std::min(most, target_.width * target_.height / kPixelsAPart));
+  const int most = where == Tiles::shared ? pool_->parts() : 1;
+  const long pixels = static_cast<long>(target_.width) * target_.height;
+  const int parts = static_cast<int>(std::max(1L, std::min<long>(most, pixels / kPixelsAPart)));
   const int height = target_.height;
   pool_->share(tiles, parts, [&](int tile) { each(ColumnSums::of_this_thread(height), tile); });
 }
