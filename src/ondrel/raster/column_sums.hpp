@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -36,8 +37,8 @@ struct ColumnSums {
   void add_row(int y, double coverage) {
     direct[y] += static_cast<float>(coverage);
     touch(y);
-    rows_begin = rows_begin < y ? rows_begin : y;
-    rows_end = rows_end > y + 1 ? rows_end : y + 1;
+    rows_begin = std::min(rows_begin, y);
+    rows_end = std::max(rows_end, y + 1);
   }
 };
 

@@ -795,7 +795,8 @@ void CoverageMask::blend_tile_runs(const Pixels& pixels, const uint32_t* colors,
   const auto at = [&](int column, int y) { return origin + y * stride + column; };
   // Per column of the tile, the source through the run's coverage as pixman takes it.
   uint32_t blended[kTileWidth];
-  const int left = tile * kTileWidth, right = std::min(target_.width, left + kTileWidth);
+  const Columns columns = columns_of(tile);
+  const int left = columns.left, right = columns.right;
   for (int column = left; column < right; ++column) {
     blended[column - left] = SolidOver::of(colors ? colors[column] : solid, run_level_[column]).color;
   }

@@ -118,6 +118,14 @@ private:
   /// each, a line's a few, which the drawing thread sums sooner than other cores fetch
   /// them (measured: sharing a line's made its frame no faster).
   enum class Tiles { shared, on_caller };
+  /// The columns of a tile, `left` up to `right`.
+  struct Columns {
+    int left, right;
+  };
+  Columns columns_of(int tile) const {
+    const int left = tile * kTileWidth;
+    return {left, std::min(target_.width, left + kTileWidth)};
+  }
   /// Calls `each(sums, tile)` for every tile of the mask, on the pool's threads for a
   /// large one when `tiles` is shared, with the calling thread's sums.
   template <typename Each>
@@ -428,8 +436,8 @@ template <typename Spans, typename Column>
 void CoverageMask::sum_span_columns(const StripGrid& grid, Spans span, Column column_done) {
   const SpanWeights strips = span_weights(grid);
   write_tiles(Tiles::on_caller, [&](ColumnSums& sums, int tile) {
-    const int right = std::min(target_.width, (tile + 1) * kTileWidth);
-    for (int column = tile * kTileWidth; column < right; ++column) {
+    const Columns columns = columns_of(tile);
+    for (int column = columns.left; column < columns.right; ++column) {
       int begin = target_.height, end = 0;
       sum_span_column(sums, strips, span, column, begin, end);
       column_done(sums, column, begin, end);
@@ -502,8 +510,8 @@ template <typename Spans, typename Column>
 void CoverageMask::sum_area_columns(const StripGrid& grid, Spans span, Column column_done) {
   write_tiles(Tiles::shared, [&](ColumnSums&, int tile) {
     AreaColumn area;
-    const int right = std::min(target_.width, (tile + 1) * kTileWidth);
-    for (int column = tile * kTileWidth; column < right; ++column) {
+    const Columns columns = columns_of(tile);
+    for (int column = columns.left; column < columns.right; ++column) {
       sum_area_column(grid, span, column, area);
       column_done(column, area);
     }
@@ -542,9 +550,9 @@ void CoverageMask::paint_with_area(const Pixels& pixels, const StripGrid& grid, 
   each_tile(Tiles::shared, [&](ColumnSums& sums, int tile) {
     LayerGroup groups[kBodyGroups];
     AreaColumn area_column;
-    const int tile_left = tile * kTileWidth;
+    const Columns columns = columns_of(tile);
     int count = 0;
-    for (int left = tile_left; left < std::min(target_.width, tile_left + kTileWidth); left += kLayerColumns, ++count) {
+    for (int left = columns.left; left < columns.right; left += kLayerColumns, ++count) {
       LayerGroup& group = groups[count];
       start_layers(group, left);
       for (int lane = 0; lane < group.width; ++lane) {
@@ -568,14 +576,14 @@ void CoverageMask::fill(const StripGrid& grid, Profiles profiles) {
     StripProfile shapes[2];
     sums.rows_begin = target_.height;
     sums.rows_end = 0;
-    const int right = std::min(target_.width, (tile + 1) * kTileWidth);
-    for (int column = tile * kTileWidth; column < right; ++column) {
+    const Columns columns = columns_of(tile);
+    for (int column = columns.left; column < columns.right; ++column) {
       const long first = std::max(0L, grid.index(column));
       const long last = std::min(static_cast<long>(grid.count) - 1, grid.index(column + 1.0));
       for (long j = first; j <= last; ++j) {
-        double left = grid.left(static_cast<int>(j)), right_edge = left + StripGrid::kWidth;
-        const int n = profiles(static_cast<int>(j), shapes, left, right_edge);
-        const double weight = std::min(column + 1.0, right_edge) - std::max<double>(column, left);
+        double left = grid.left(static_cast<int>(j)), right = left + StripGrid::kWidth;
+        const int n = profiles(static_cast<int>(j), shapes, left, right);
+        const double weight = std::min(column + 1.0, right) - std::max<double>(column, left);
         if (!(weight > 0)) continue;
         for (int i = 0; i < n; ++i) add(sums, shapes[i], weight);
       }
